@@ -1,0 +1,204 @@
+#include "console/console.h"
+
+#include "console/platform.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// Where the console reads and writes: the standard streams, or memory for tests and fuzzers.
+struct MemoryStreams {
+    std::string_view input;
+    std::size_t position = 0;
+    std::string* output = nullptr;
+    std::string* errors = nullptr;
+};
+
+bool using_memory = false;
+MemoryStreams memory;
+
+// One byte of look-ahead over whichever input is in use.
+int lookahead = -2; // -2: nothing looked at yet
+bool input_ended = false;
+
+// Output waits here, already in the terminal's encoding, until the next read or the end.
+std::string pending_output;
+constexpr std::size_t pending_output_limit = 1 << 16;
+
+int read_raw_byte() {
+    if (!using_memory) {
+        return platform_read_input_byte();
+    }
+    if (memory.position >= memory.input.size()) {
+        return -1;
+    }
+    return static_cast<unsigned char>(memory.input[memory.position++]);
+}
+
+int peek_byte() {
+    if (lookahead == -2) {
+        lookahead = read_raw_byte();
+    }
+    return lookahead;
+}
+
+int next_byte() {
+    const int byte = peek_byte();
+    if (byte != -1) {
+        lookahead = -2; // the end of input is sticky: it stays looked at
+    }
+    return byte;
+}
+
+const ByteSource input_source{next_byte, peek_byte};
+
+// A character of input as a Windows-1251 byte; -1 once the input has ended.
+int read_character() {
+    const int character = platform_decode_input(input_source);
+    if (character < 0) {
+        input_ended = true;
+    }
+    return character;
+}
+
+bool is_shown_as_question_mark(unsigned char byte) {
+    return (byte < 0x20 && byte != '\n') || byte == 0x7F || byte == 0x98;
+}
+
+void append_shown(const char* text, std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        platform_encode_output(is_shown_as_question_mark(byte) ? '?' : byte, pending_output);
+    }
+    if (pending_output.size() >= pending_output_limit) {
+        console_flush();
+    }
+}
+
+} // namespace
+
+void console_start() { platform_start(); }
+
+void console_print(const char* format, ...) {
+    char small[256];
+    std::va_list arguments;
+    va_start(arguments, format);
+    std::va_list copy;
+    va_copy(copy, arguments);
+    const int length = std::vsnprintf(small, sizeof small, format, arguments);
+    va_end(arguments);
+    if (length < 0) {
+        va_end(copy);
+        return;
+    }
+    if (static_cast<std::size_t>(length) < sizeof small) {
+        append_shown(small, static_cast<std::size_t>(length));
+    } else {
+        std::vector<char> large(static_cast<std::size_t>(length) + 1);
+        std::vsnprintf(large.data(), large.size(), format, copy);
+        append_shown(large.data(), static_cast<std::size_t>(length));
+    }
+    va_end(copy);
+}
+
+void console_flush() {
+    if (pending_output.empty()) {
+        return;
+    }
+    if (using_memory) {
+        memory.output->append(pending_output);
+    } else {
+        platform_write_output(pending_output.data(), pending_output.size());
+    }
+    pending_output.clear();
+}
+
+void console_finish() { console_flush(); }
+
+int console_read_key() {
+    console_flush();
+    if (input_ended) {
+        return -1;
+    }
+    if (!using_memory) {
+        platform_begin_key_read();
+    }
+    const int key = read_character();
+    if (!using_memory) {
+        platform_end_key_read();
+    }
+    if (key >= 0x20 && key != 0x7F) {
+        const char echoed = static_cast<char>(key);
+        append_shown(&echoed, 1);
+    }
+    return key;
+}
+
+bool console_read_line(char* buffer, int size) {
+    console_flush();
+    if (input_ended || peek_byte() < 0) {
+        input_ended = true;
+        return false;
+    }
+    // Up to `size` characters are held before the first zero: one more than can be kept, so
+    // that a '\r' before the line end can still be dropped.
+    const auto limit = static_cast<std::size_t>(size);
+    std::string held;
+    bool stopped_holding = false;
+    bool ended_by_newline = false;
+    int last = -1;
+    for (;;) {
+        const int byte = peek_byte();
+        if (byte < 0) {
+            break;
+        }
+        if (byte == '\n') {
+            next_byte();
+            ended_by_newline = true;
+            break;
+        }
+        last = read_character();
+        if (last == 0 || held.size() == limit) {
+            stopped_holding = true;
+        }
+        if (!stopped_holding) {
+            held.push_back(static_cast<char>(last));
+        }
+    }
+    if (ended_by_newline && last == '\r' && !stopped_holding) {
+        held.pop_back();
+    }
+    const std::size_t kept = held.size() < limit ? held.size() : limit - 1;
+    held.copy(buffer, kept);
+    buffer[kept] = '\0';
+    return true;
+}
+
+bool console_input_ended() { return input_ended; }
+
+void console_report_error(const std::string& line) {
+    console_flush();
+    if (using_memory) {
+        memory.errors->append(line).push_back('\n');
+    } else {
+        platform_write_error(line);
+    }
+}
+
+void console_use_memory(std::string_view input, std::string* output, std::string* errors) {
+    using_memory = true;
+    memory = MemoryStreams{input, 0, output, errors};
+    lookahead = -2;
+    input_ended = false;
+    pending_output.clear();
+}
+
+void console_use_standard_streams() {
+    using_memory = false;
+    memory = MemoryStreams{};
+    lookahead = -2;
+    input_ended = false;
+    pending_output.clear();
+}

@@ -1,0 +1,30 @@
+// What each platform gives the console: its byte streams, its terminal modes and the encoding
+// its terminal speaks. One implementation per platform; nothing outside console/ includes this.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// A stream of input bytes with one byte of look-ahead; -1 at the end of input or on failure.
+struct ByteSource {
+    int (*next)();
+    int (*peek)();
+};
+
+void platform_start();
+
+// The standard streams. Writing reports a failure itself and ends the program.
+int platform_read_input_byte();
+void platform_write_output(const char* bytes, std::size_t length);
+void platform_write_error(const std::string& line);
+
+// Around one keystroke read from the standard input: a terminal is switched to reading single
+// keys without echo, and back.
+void platform_begin_key_read();
+void platform_end_key_read();
+
+// Appends the terminal's form of one Windows-1251 byte that may be shown.
+void platform_encode_output(unsigned char byte, std::string& out);
+
+// Decodes one character of input to its Windows-1251 byte ('?' when it has none); -1 at the end.
+int platform_decode_input(const ByteSource& source);

@@ -1,0 +1,168 @@
+// The console on POSIX systems: the terminal speaks UTF-8, and a keystroke is read with the
+// terminal in non-canonical mode for that one read only.
+#include "console/platform.h"
+
+#include "console/utf8.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int input_fd = STDIN_FILENO;
+constexpr int output_fd = STDOUT_FILENO;
+
+char input_buffer[4096];
+ssize_t input_length = 0;
+ssize_t input_position = 0;
+
+// The terminal's mode before a key read; restored after it and on every way out meanwhile.
+termios saved_mode;
+volatile std::sig_atomic_t key_mode_active = 0;
+
+constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+struct sigaction previous_ending_actions[std::size(ending_signals)];
+struct sigaction previous_stop_action;
+
+termios key_mode_of(const termios& mode) {
+    termios key_mode = mode;
+    key_mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    key_mode.c_lflag |= ISIG; // Ctrl-C and Ctrl-Z keep working
+    key_mode.c_cc[VMIN] = 1;
+    key_mode.c_cc[VTIME] = 0;
+    return key_mode;
+}
+
+void restore_saved_mode() {
+    if (key_mode_active != 0) {
+        tcsetattr(input_fd, TCSANOW, &saved_mode);
+    }
+}
+
+// The terminal is restored, then the signal does what it would have done.
+void on_ending_signal(int signal_number) {
+    const int saved_errno = errno;
+    restore_saved_mode();
+    std::signal(signal_number, SIG_DFL);
+    std::raise(signal_number); // delivered once this handler returns
+    errno = saved_errno;
+}
+
+// Ctrl-Z: restore the terminal, stop, and on continuing take the key mode back.
+void on_stop_signal(int) {
+    const int saved_errno = errno;
+    restore_saved_mode();
+    std::signal(SIGTSTP, SIG_DFL);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    std::raise(SIGTSTP);
+    // Continued.
+    struct sigaction again {};
+    again.sa_handler = on_stop_signal;
+    sigemptyset(&again.sa_mask);
+    again.sa_flags = SA_RESTART;
+    sigaction(SIGTSTP, &again, nullptr);
+    if (key_mode_active != 0) {
+        const termios key_mode = key_mode_of(saved_mode);
+        tcsetattr(input_fd, TCSANOW, &key_mode);
+    }
+    errno = saved_errno;
+}
+
+void install_key_signal_handlers() {
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    action.sa_handler = on_ending_signal;
+    for (std::size_t i = 0; i < std::size(ending_signals); ++i) {
+        sigaction(ending_signals[i], &action, &previous_ending_actions[i]);
+    }
+    action.sa_handler = on_stop_signal;
+    sigaction(SIGTSTP, &action, &previous_stop_action);
+}
+
+void restore_signal_handlers() {
+    for (std::size_t i = 0; i < std::size(ending_signals); ++i) {
+        sigaction(ending_signals[i], &previous_ending_actions[i], nullptr);
+    }
+    sigaction(SIGTSTP, &previous_stop_action, nullptr);
+}
+
+[[noreturn]] void exit_on_write_failure(int error) {
+    if (error != EPIPE) {
+        const std::string line =
+            std::string("depositors: cannot write to standard output: ") + std::strerror(error);
+        platform_write_error(line);
+    }
+    std::_Exit(1); // nothing more can be written: no flushing at exit
+}
+
+} // namespace
+
+// POSIX terminals have no code page to switch: the UTF-8 conversion takes its place.
+void platform_start() {}
+
+int platform_read_input_byte() {
+    if (input_position == input_length) {
+        ssize_t length;
+        do {
+            length = read(input_fd, input_buffer, sizeof input_buffer);
+        } while (length < 0 && errno == EINTR);
+        if (length <= 0) {
+            return -1;
+        }
+        input_length = length;
+        input_position = 0;
+    }
+    return static_cast<unsigned char>(input_buffer[input_position++]);
+}
+
+void platform_write_output(const char* bytes, std::size_t length) {
+    while (length > 0) {
+        const ssize_t written = write(output_fd, bytes, length);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            exit_on_write_failure(errno);
+        }
+        bytes += written;
+        length -= static_cast<std::size_t>(written);
+    }
+}
+
+void platform_write_error(const std::string& line) {
+    const std::string text = line + '\n';
+    [[maybe_unused]] const ssize_t ignored = write(STDERR_FILENO, text.data(), text.size());
+}
+
+void platform_begin_key_read() {
+    if (isatty(input_fd) == 0 || tcgetattr(input_fd, &saved_mode) != 0) {
+        return; // not a terminal: nothing to switch
+    }
+    install_key_signal_handlers();
+    key_mode_active = 1;
+    const termios key_mode = key_mode_of(saved_mode);
+    tcsetattr(input_fd, TCSANOW, &key_mode);
+}
+
+void platform_end_key_read() {
+    if (key_mode_active == 0) {
+        return;
+    }
+    tcsetattr(input_fd, TCSANOW, &saved_mode);
+    key_mode_active = 0;
+    restore_signal_handlers();
+}
+
+void platform_encode_output(unsigned char byte, std::string& out) {
+    append_utf8_of_windows_1251(byte, out);
+}
+
+int platform_decode_input(const ByteSource& source) { return decode_utf8_to_windows_1251(source); }

@@ -1,0 +1,85 @@
+// The Windows-1251 code page: the program's one text encoding, and a compile-time conversion
+// that lets the program's own texts stay readable (UTF-8) in the source.
+#pragma once
+
+#include <cstddef>
+
+// The Unicode character of each Windows-1251 byte from 0x80 up; 0 for 0x98, which has none.
+inline constexpr char32_t windows_1251_high_half[128] = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, // 0x80
+    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F, // 0x88
+    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 0x90
+    0x0000, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, // 0x98
+    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7, // 0xA0
+    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407, // 0xA8
+    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7, // 0xB0
+    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457, // 0xB8
+    0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417, // 0xC0: А..Я
+    0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F,
+    0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427,
+    0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F,
+    0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437, // 0xE0: а..я
+    0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F,
+    0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,
+    0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
+};
+
+// The Windows-1251 byte of a Unicode character, or -1 when the code page has none.
+constexpr int windows_1251_byte_of(char32_t character) {
+    if (character < 0x80) {
+        return static_cast<int>(character);
+    }
+    for (int index = 0; index < 128; ++index) {
+        if (windows_1251_high_half[index] == character) {
+            return 0x80 + index;
+        }
+    }
+    return -1;
+}
+
+// A UTF-8 string literal as a template argument.
+template <std::size_t size> struct Utf8Literal {
+    char bytes[size]{};
+    consteval Utf8Literal(const char (&text)[size]) {
+        for (std::size_t i = 0; i < size; ++i) {
+            bytes[i] = text[i];
+        }
+    }
+};
+
+// The zero-terminated Windows-1251 form of a literal; never longer than its UTF-8 form.
+template <std::size_t size> struct Windows1251Literal {
+    char bytes[size]{};
+};
+
+// Decodes well-formed UTF-8; a character outside Windows-1251 stops the compilation.
+template <std::size_t size>
+consteval Windows1251Literal<size> to_windows_1251(const Utf8Literal<size>& text) {
+    Windows1251Literal<size> result{};
+    std::size_t out = 0;
+    for (std::size_t in = 0; in + 1 < size;) {
+        const auto lead = static_cast<unsigned char>(text.bytes[in]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t character = length == 1   ? lead
+                             : length == 2 ? lead & 0x1Fu
+                             : length == 3 ? lead & 0x0Fu
+                                           : lead & 0x07u;
+        for (std::size_t k = 1; k < length; ++k) {
+            character = (character << 6) | (static_cast<unsigned char>(text.bytes[in + k]) & 0x3Fu);
+        }
+        const int byte = windows_1251_byte_of(character);
+        if (byte < 0) {
+            throw "this text has a character that Windows-1251 cannot hold";
+        }
+        result.bytes[out++] = static_cast<char>(byte);
+        in += length;
+    }
+    return result;
+}
+
+template <Utf8Literal text> inline constexpr auto windows_1251_literal = to_windows_1251(text);
+
+// "Дерево построено\n"_cp1251 is the Windows-1251 bytes of that text, zero-terminated.
+template <Utf8Literal text> consteval const char* operator""_cp1251() {
+    return windows_1251_literal<text>.bytes;
+}

@@ -1,0 +1,32 @@
+// The console dialogue: the questions, the record table, the lawyer listing and the query loop.
+#pragma once
+
+#include "records/record.h"
+
+#include <cstdint>
+
+// Prints "<question> Y/N : " and reads keys until one is Y, y, N or n, printing a newline after
+// each. True for Y or y. At the end of input it returns false after that newline, and
+// console_input_ended() tells why.
+bool ask_yes_no(const char* question);
+
+// One row of the record table, preceded by the header row when `with_header` is true. Each of
+// the four columns is exactly as wide as its field (32, 6, 8, 22), texts right-aligned.
+void print_record_row(const Record* record, bool with_header);
+
+// The trimmed lawyer of `record` on a line of its own, preceded by the heading when
+// `with_header` is true. A RecordVisitor.
+void print_lawyer_line(const Record* record, bool with_header);
+
+// Builds the lawyer tree from record_store, announces it, answers queries until the user
+// declines to continue or the input ends, and releases the tree.
+void run_query_loop();
+
+// The decimal value of a typed minimum sum: leading white space skipped, an optional sign,
+// digits up to the first non-digit, 0 when there are none; beyond the range of a signed 32-bit
+// integer it is the nearest end of that range.
+std::int32_t parse_minimum_sum(const char* line);
+
+// The whole program after the console is chosen: start, load, first listing, query loop.
+// Returns the exit status: 0 when the dialogue ends, 1 when the data file cannot be used.
+int run_program();

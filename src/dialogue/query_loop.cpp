@@ -1,0 +1,120 @@
+#include "console/console.h"
+#include "console/windows_1251.h"
+#include "dialogue/dialogue.h"
+#include "index/lawyer_tree.h"
+#include "records/key_comparison.h"
+#include "records/record_store.h"
+#include "selection/selection_list.h"
+
+#include <limits>
+
+namespace {
+
+// A typed line: at most 99 characters and a terminator.
+constexpr int line_size = 100;
+
+LawyerNode* build_tree() {
+    LawyerNode* root = nullptr;
+    for (std::int32_t i = 0; i < record_store.record_count; ++i) {
+        root = tree_insert(root, &record_store.records[i], compare_lawyers);
+    }
+    return root;
+}
+
+void list_lawyers(const LawyerNode* root) {
+    console_print("Всего адвокатов %d\n"_cp1251, count_nodes(root));
+    walk_in_order(root, true, print_lawyer_line);
+}
+
+// Asks until the line is not empty; false at the end of input.
+bool read_minimum_sum(std::int32_t& minimum) {
+    char sum_line[line_size];
+    do {
+        console_print("Введите минимальную сумму: "_cp1251);
+        if (!console_read_line(sum_line, line_size)) {
+            return false;
+        }
+    } while (sum_line[0] == '\0');
+    minimum = parse_minimum_sum(sum_line);
+    return true;
+}
+
+void print_selection(const LawyerNode& lawyer, std::int32_t minimum) {
+    SelectionList selection;
+    for (std::int32_t i = 0; i < lawyer.count; ++i) {
+        if (static_cast<std::int32_t>(lawyer.records[i]->sum) >= minimum) {
+            append_record(selection, lawyer.records[i]);
+        }
+    }
+    selection = sort_by_name(selection);
+    const SelectionNode* node = selection.head;
+    for (std::int32_t i = 0; i < selection.count; ++i, node = node->next) {
+        print_record_row(node->record, i == 0);
+    }
+    release_selection(selection);
+}
+
+// One query, up to its continue question; false when the dialogue ends.
+bool run_query(LawyerNode* root) {
+    const bool list = ask_yes_no("Вывести имена адвокатов?"_cp1251);
+    if (console_input_ended()) {
+        return false;
+    }
+    if (list) {
+        list_lawyers(root);
+    }
+    char lawyer_line[line_size];
+    console_print("Введите адвоката: "_cp1251);
+    if (!console_read_line(lawyer_line, line_size)) {
+        console_print("\n");
+        return false;
+    }
+    const LawyerNode* found = find_lawyer(root, lawyer_line, compare_lawyer_to_text);
+    if (found == nullptr) {
+        console_print("[%s] не найден"_cp1251, lawyer_line);
+    } else {
+        std::int32_t minimum = 0;
+        if (!read_minimum_sum(minimum)) {
+            console_print("\n");
+            return false;
+        }
+        print_selection(*found, minimum);
+    }
+    return ask_yes_no("Продолжить?"_cp1251);
+}
+
+} // namespace
+
+void run_query_loop() {
+    LawyerNode* root = build_tree();
+    console_print("Дерево построено\n"_cp1251);
+    while (run_query(root)) {
+    }
+    release_tree(root);
+}
+
+std::int32_t parse_minimum_sum(const char* line) {
+    const char* position = line;
+    while (*position == ' ' || *position == '\t' || *position == '\n' || *position == '\v' ||
+           *position == '\f' || *position == '\r') {
+        ++position;
+    }
+    const bool negative = *position == '-';
+    if (*position == '-' || *position == '+') {
+        ++position;
+    }
+    // Accumulated as a negative number, whose range reaches one further than the positive one.
+    constexpr std::int64_t lowest = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int64_t highest = std::numeric_limits<std::int32_t>::max();
+    std::int64_t value = 0;
+    for (; *position >= '0' && *position <= '9'; ++position) {
+        value = value * 10 + (*position - '0');
+        if (value > highest + 1) {
+            value = highest + 1; // beyond the range either way; stop growing
+        }
+    }
+    if (negative) {
+        return static_cast<std::int32_t>(-value < lowest ? lowest : -value);
+    }
+    return static_cast<std::int32_t>(value > highest ? highest : value);
+}

@@ -1,0 +1,21 @@
+// The two orders of records: by full name and by lawyer, on unsigned Windows-1251 bytes.
+#pragma once
+
+#include "records/record.h"
+
+#include <cstdint>
+
+// Both return exactly -1, 0 or +1: a's key before, equal to, or after b's (or text).
+using RecordComparator = std::int32_t (*)(const Record* a, const Record* b);
+using TextComparator = std::int32_t (*)(const Record* record, const char* text);
+
+// The name key is full_name (32 bytes) without trailing blanks.
+inline constexpr int name_key_width = 32;
+// The lawyer key is the first 21 bytes of the 22-byte lawyer field without trailing blanks;
+// the 22nd byte takes part in no comparison.
+inline constexpr int lawyer_key_width = 21;
+
+std::int32_t compare_names(const Record* a, const Record* b);
+std::int32_t compare_lawyers(const Record* a, const Record* b);
+// `text` is taken as given: not trimmed, not converted, not cut to 21 bytes.
+std::int32_t compare_lawyer_to_text(const Record* record, const char* text);

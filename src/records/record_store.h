@@ -1,0 +1,45 @@
+// The records of the data file in memory, and the only way to read a field's text.
+#pragma once
+
+#include "records/record.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// All records of BASE3.DAT in file order, in one block that is obtained once, filled by one
+// read and never moved, changed or released before the program ends: the lawyer tree and
+// every selection point into it.
+struct RecordStore {
+    Record* records = nullptr;     // record_count records, or none
+    std::int32_t record_count = 0; // 0 or more
+};
+
+// The program's one store, filled by load_records.
+extern RecordStore record_store;
+
+inline constexpr const char* data_file_name = "BASE3.DAT";
+
+// Why the data file could not be used; ok when it was loaded. message names the cause in
+// plain words and is empty when ok.
+struct LoadResult {
+    bool ok = true;
+    std::string message;
+};
+
+// Reads BASE3.DAT of the current directory, read-only, into record_store and converts its
+// Cyrillic text. On failure the store is left empty and the result says why.
+LoadResult load_records();
+
+// Converts the code page 866 letters among `length` bytes to Windows-1251, in place.
+void recode_dos_cyrillic(char* bytes, std::size_t length);
+
+// The one shared buffer of field texts: at most 99 text bytes and a terminator. A text there
+// lasts until the next field_text or trimmed_field_text, which the comparisons also call.
+extern char field_scratch[100];
+
+// Copies `width` (1 to 99) bytes of a field into field_scratch and terminates them.
+const char* field_text(const char* source, int width);
+
+// field_text without trailing blanks; the field's first byte is always kept.
+const char* trimmed_field_text(const char* source, int width);

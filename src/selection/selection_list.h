@@ -1,0 +1,32 @@
+// One query's selected records: a singly linked list with a small header passed by value.
+#pragma once
+
+#include "records/record.h"
+
+#include <cstdint>
+
+// Every node is a separate allocation and points to a record of the store, never a copy.
+struct SelectionNode {
+    const Record* record;
+    SelectionNode* next; // none in the last node
+};
+
+// Invariants: the empty list is {none, none, 0}; otherwise following `next` from `head` passes
+// exactly `count` nodes, the last of them `tail`, whose `next` is none. All copies of a header
+// designate the same nodes, which are released once, through one copy. Sorting moves only the
+// record references: nodes, links, head, tail and count stay.
+struct SelectionList {
+    SelectionNode* head = nullptr;
+    SelectionNode* tail = nullptr;
+    std::int32_t count = 0;
+};
+
+// Appends `record` at the tail of the caller's list.
+void append_record(SelectionList& list, const Record* record);
+
+// Bubble-sorts the records by name key with compare_names, stably, stopping after a pass
+// without a swap or after `count` passes. Returns the same head, tail and count.
+SelectionList sort_by_name(SelectionList list);
+
+// Releases the list's `count` nodes, never the records.
+void release_selection(SelectionList list);
