@@ -122,6 +122,13 @@ int console_read_key() {
     if (input_ended) {
         return -1;
     }
+    // A console reads its own key only when no byte is read ahead, which would else be lost.
+    if (!using_memory && lookahead == -2) {
+        const int console_key = platform_read_console_key();
+        if (console_key != no_console_key) {
+            return console_key;
+        }
+    }
     if (!using_memory) {
         platform_begin_key_read();
     }

@@ -18,6 +18,11 @@ int platform_read_input_byte();
 void platform_write_output(const char* bytes, std::size_t length);
 void platform_write_error(const std::string& line);
 
+// A keystroke read straight from an interactive console that echoes it itself, as a
+// Windows-1251 byte; no_console_key when the key is to come from the byte stream instead.
+constexpr int no_console_key = -2;
+int platform_read_console_key();
+
 // Around one keystroke read from the standard input: a terminal is switched to reading single
 // keys without echo, and back.
 void platform_begin_key_read();

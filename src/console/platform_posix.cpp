@@ -142,6 +142,9 @@ void platform_write_error(const std::string& line) {
     [[maybe_unused]] const ssize_t ignored = write(STDERR_FILENO, text.data(), text.size());
 }
 
+// A terminal's key goes through the byte stream, so that it can be decoded from UTF-8.
+int platform_read_console_key() { return no_console_key; }
+
 void platform_begin_key_read() {
     if (isatty(input_fd) == 0 || tcgetattr(input_fd, &saved_mode) != 0) {
         return; // not a terminal: nothing to switch

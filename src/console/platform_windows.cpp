@@ -1,0 +1,126 @@
+// The console on Windows: the console itself is switched to code page 1251, so text passes as
+// Windows-1251 bytes both ways, and a keystroke at an interactive console is read with _getche.
+#include "console/platform.h"
+
+#include <cerrno>
+#include <climits>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <conio.h>
+#include <fcntl.h>
+#include <io.h>
+
+namespace {
+
+constexpr int input_fd = 0;
+constexpr int output_fd = 1;
+constexpr int error_fd = 2;
+
+char input_buffer[4096];
+int input_length = 0;
+int input_position = 0;
+
+bool streams_prepared = false;
+bool input_is_console = false;
+
+// GetConsoleMode, not _isatty: _isatty is also true for the NUL device, which has no keys.
+bool handle_is_console(DWORD standard_handle) {
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(standard_handle), &mode) != 0;
+}
+
+// Output stays in text mode, so every "\n" reaches the console or the pipe as "\r\n". Input
+// that is no console is read in binary mode: its bytes arrive as they are, Ctrl-Z included,
+// exactly as on other systems. A console keeps text mode, where Ctrl-Z at a line's start is
+// the end of input.
+void prepare_streams() {
+    if (streams_prepared) {
+        return;
+    }
+    streams_prepared = true;
+    input_is_console = handle_is_console(STD_INPUT_HANDLE);
+    if (!input_is_console) {
+        _setmode(input_fd, _O_BINARY);
+    }
+    _setmode(output_fd, _O_TEXT);
+    _setmode(error_fd, _O_TEXT);
+}
+
+[[noreturn]] void exit_on_write_failure(int error) {
+    if (error != EPIPE) {
+        const std::string line =
+            std::string("depositors: cannot write to standard output: ") + std::strerror(error);
+        platform_write_error(line);
+    }
+    std::_Exit(1); // nothing more can be written: no flushing at exit
+}
+
+} // namespace
+
+void platform_start() {
+    // Without a command processor the program goes on in whatever code page the console has.
+    [[maybe_unused]] const int ignored = std::system("chcp 1251>nul");
+    // The C runtime may pass console output through its locale's code page (Wine does).
+    std::setlocale(LC_CTYPE, ".1251");
+    prepare_streams();
+}
+
+int platform_read_input_byte() {
+    prepare_streams();
+    if (input_position == input_length) {
+        const int length = _read(input_fd, input_buffer, sizeof input_buffer);
+        if (length <= 0) {
+            return -1;
+        }
+        input_length = length;
+        input_position = 0;
+    }
+    return static_cast<unsigned char>(input_buffer[input_position++]);
+}
+
+void platform_write_output(const char* bytes, std::size_t length) {
+    prepare_streams();
+    while (length > 0) {
+        const unsigned chunk = length > INT_MAX / 2 ? INT_MAX / 2 : static_cast<unsigned>(length);
+        // In text mode the count is of the bytes given, not of those with "\r" added.
+        const int written = _write(output_fd, bytes, chunk);
+        if (written <= 0) {
+            exit_on_write_failure(written < 0 ? errno : EIO);
+        }
+        bytes += written;
+        length -= static_cast<std::size_t>(written);
+    }
+}
+
+void platform_write_error(const std::string& line) {
+    prepare_streams();
+    const std::string text = line + '\n';
+    [[maybe_unused]] const int ignored =
+        _write(error_fd, text.data(), static_cast<unsigned>(text.size()));
+}
+
+int platform_read_console_key() {
+    prepare_streams();
+    if (!input_is_console) {
+        return no_console_key;
+    }
+    // The console delivers the key in its input code page, 1251, and echoes it itself.
+    return _getche() & 0xFF;
+}
+
+// A console key is read by _getche, which needs no mode switch; other input is a byte stream.
+void platform_begin_key_read() {}
+void platform_end_key_read() {}
+
+void platform_encode_output(unsigned char byte, std::string& out) {
+    out.push_back(static_cast<char>(byte));
+}
+
+int platform_decode_input(const ByteSource& source) {
+    return source.next();
+}
