@@ -30,3 +30,7 @@ std::int32_t parse_minimum_sum(const char* line);
 // The whole program after the console is chosen: start, load, first listing, query loop.
 // Returns the exit status: 0 when the dialogue ends, 1 when the data file cannot be used.
 int run_program();
+
+// The dialogue on a loaded record_store: the first listing, the query loop, the last flush.
+// It ends when the user declines to continue or the input ends.
+void run_dialogue();

@@ -24,6 +24,11 @@ int run_program() {
         console_report_error(std::string(data_file_name) + ": " + loaded.message);
         return 1;
     }
+    run_dialogue();
+    return 0;
+}
+
+void run_dialogue() {
     if (ask_yes_no("Вывести начальные записи? "_cp1251)) {
         print_first_listing();
     }
@@ -31,5 +36,4 @@ int run_program() {
         run_query_loop();
     }
     console_finish();
-    return 0;
 }

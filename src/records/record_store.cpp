@@ -34,11 +34,21 @@ constexpr std::array<unsigned char, 256> make_dos_to_windows_table() {
 
 constexpr std::array<unsigned char, 256> dos_to_windows = make_dos_to_windows_table();
 
-LoadResult failure(std::string cause) { return LoadResult{false, std::move(cause)}; }
+LoadResult failure(std::string cause) {
+    return LoadResult{false, std::move(cause)};
+}
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
+
+// The text fields of a freshly read block are converted once, before anyone sees a record.
+void recode_block(Record* block, std::int32_t count) {
+    for (std::int32_t i = 0; i < count; ++i) {
+        recode_dos_cyrillic(block[i].full_name, sizeof block[i].full_name);
+        recode_dos_cyrillic(block[i].lawyer, sizeof block[i].lawyer);
+    }
+}
 
 } // namespace
 
@@ -88,7 +98,8 @@ LoadResult load_records() {
     if (block == nullptr) {
         return failure("not enough memory for " + std::to_string(count) + " records");
     }
-    const std::size_t delivered = std::fread(block, record_size, static_cast<std::size_t>(count), file.get());
+    const std::size_t delivered =
+        std::fread(block, record_size, static_cast<std::size_t>(count), file.get());
     if (delivered != static_cast<std::size_t>(count)) {
         const bool read_failed = std::ferror(file.get()) != 0;
         const int read_error = errno;
@@ -98,12 +109,36 @@ LoadResult load_records() {
     }
     file.reset();
 
-    for (std::int32_t i = 0; i < count; ++i) {
-        recode_dos_cyrillic(block[i].full_name, sizeof block[i].full_name);
-        recode_dos_cyrillic(block[i].lawyer, sizeof block[i].lawyer);
-    }
+    recode_block(block, count);
     record_store = RecordStore{block, count};
     return LoadResult{};
+}
+
+LoadResult load_records_from_memory(const char* bytes, std::size_t size) {
+    record_store = RecordStore{};
+    const std::size_t whole_records = size / record_size;
+    if (whole_records > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+        return failure("too large: more than 2147483647 records");
+    }
+    const auto count = static_cast<std::int32_t>(whole_records);
+    if (count == 0) {
+        return LoadResult{};
+    }
+    // A block of its own, exactly as large as the records, so that a sanitizer sees every
+    // access past the last record.
+    auto* block = static_cast<Record*>(std::malloc(whole_records * record_size));
+    if (block == nullptr) {
+        return failure("not enough memory for " + std::to_string(count) + " records");
+    }
+    std::memcpy(block, bytes, whole_records * record_size);
+    recode_block(block, count);
+    record_store = RecordStore{block, count};
+    return LoadResult{};
+}
+
+void release_records() {
+    std::free(record_store.records);
+    record_store = RecordStore{};
 }
 
 const char* field_text(const char* source, int width) {

@@ -31,6 +31,15 @@ struct LoadResult {
 // Cyrillic text. On failure the store is left empty and the result says why.
 LoadResult load_records();
 
+// Fills record_store from `size` bytes laid out like the data file, without touching any file:
+// the whole records among them are copied into a block of their own and converted like a loaded
+// file. Lets a fuzzer or a test run the program on a store made in memory.
+LoadResult load_records_from_memory(const char* bytes, std::size_t size);
+
+// Frees the store's block and empties the store. The program never needs it (the store lives
+// until the end); a fuzzer that loads many stores in one process does.
+void release_records();
+
 // Converts the code page 866 letters among `length` bytes to Windows-1251, in place.
 void recode_dos_cyrillic(char* bytes, std::size_t length);
 
