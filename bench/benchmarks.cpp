@@ -1,6 +1,6 @@
 // Google Benchmark suite: loading with the recode, the lawyer tree build, the search, and one
 // query's selection with its name sort, on synthetic data of realistic shape.
-#include "sample_data.h"
+#include "sample_generator.h"
 
 #include "console/console.h"
 #include "dialogue/dialogue.h"
@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -23,20 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Records as loaded: generated once per shape, recoded to Windows-1251.
-const std::vector<Record>& loaded_records(std::int32_t count, std::int32_t lawyers) {
-    static std::map<std::pair<std::int32_t, std::int32_t>, std::vector<Record>> cache;
-    auto [place, fresh] = cache.try_emplace({count, lawyers});
-    if (fresh) {
-        place->second = make_sample_records(count, lawyers);
-        for (Record& record : place->second) {
-            recode_dos_cyrillic(record.full_name, sizeof record.full_name);
-            recode_dos_cyrillic(record.lawyer, sizeof record.lawyer);
-        }
-    }
-    return place->second;
-}
-
 // A folder of data files, one per shape, removed when the run ends.
 struct DataFolders {
     fs::path root =
@@ -47,14 +34,47 @@ struct DataFolders {
     }
 };
 
+// The folder holding the BASE3.DAT that depositors-sample writes for this shape.
 fs::path data_folder(std::int32_t count, std::int32_t lawyers) {
     static DataFolders folders;
     const fs::path folder = folders.root / (std::to_string(count) + "-" + std::to_string(lawyers));
-    if (!fs::exists(folder / data_file_name)) {
+    const fs::path file_name = folder / data_file_name;
+    if (!fs::exists(file_name)) {
         fs::create_directories(folder);
-        write_records(make_sample_records(count, lawyers), (folder / data_file_name).string());
+        std::FILE* file = std::fopen(file_name.string().c_str(), "wb");
+        const bool written = file != nullptr && write_sample_records(file, {count, lawyers}) &&
+                             std::fclose(file) == 0;
+        if (!written) {
+            std::fprintf(stderr, "cannot write %s\n", file_name.string().c_str());
+            std::exit(1);
+        }
     }
     return folder;
+}
+
+// Loads the shape's file from its folder with load_records; the caller owns the store's block.
+LoadResult load_from(const fs::path& folder) {
+    const fs::path before = fs::current_path();
+    fs::current_path(folder);
+    LoadResult result = load_records();
+    fs::current_path(before);
+    return result;
+}
+
+// Records as the program holds them after loading, kept once per shape.
+const std::vector<Record>& loaded_records(std::int32_t count, std::int32_t lawyers) {
+    static std::map<std::pair<std::int32_t, std::int32_t>, std::vector<Record>> cache;
+    auto [place, fresh] = cache.try_emplace({count, lawyers});
+    if (fresh) {
+        if (!load_from(data_folder(count, lawyers)).ok) {
+            std::exit(1);
+        }
+        place->second.assign(record_store.records,
+                             record_store.records + record_store.record_count);
+        std::free(record_store.records);
+        record_store = RecordStore{};
+    }
+    return place->second;
 }
 
 LawyerNode* build_tree(const std::vector<Record>& records) {
@@ -100,7 +120,8 @@ BENCHMARK(load)->Apply(record_shapes);
 
 // The recode alone, over the two text fields of every record, in memory.
 void recode(benchmark::State& state) {
-    std::vector<Record> records = make_sample_records(arg(state, 0), 30);
+    // Recoding already recoded text costs the same: every byte goes through the table.
+    std::vector<Record> records = loaded_records(arg(state, 0), 30);
     for (auto _ : state) {
         for (Record& record : records) {
             recode_dos_cyrillic(record.full_name, sizeof record.full_name);
@@ -131,12 +152,12 @@ void find(benchmark::State& state) {
     const std::int32_t lawyers = arg(state, 0);
     const std::vector<Record>& records = loaded_records(100'000, lawyers);
     LawyerNode* root = build_tree(records);
-    std::vector<std::string> names;
-    for (std::int32_t i = 0; i < lawyers; ++i) {
-        std::string name = sample_lawyer_name(i);
-        recode_dos_cyrillic(name.data(), name.size());
-        names.push_back(name);
-    }
+    // Each lawyer's key as a user would type it, and one name that is missing.
+    static std::vector<std::string> names;
+    names.clear();
+    walk_in_order(root, false, [](const Record* record, bool) {
+        names.emplace_back(trimmed_field_text(record->lawyer, lawyer_key_width));
+    });
     names.push_back(names.front() + "x");
     std::size_t next = 0;
     for (auto _ : state) {
