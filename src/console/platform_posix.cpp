@@ -24,7 +24,9 @@ ssize_t input_position = 0;
 termios saved_mode;
 volatile std::sig_atomic_t key_mode_active = 0;
 
-constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// SIGPIPE too: output is flushed during a key read, and a reader that has gone must not leave
+// the terminal in the key mode.
+constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
 struct sigaction previous_ending_actions[std::size(ending_signals)];
 struct sigaction previous_stop_action;
 
@@ -75,16 +77,25 @@ void on_stop_signal(int) {
     errno = saved_errno;
 }
 
-void install_key_signal_handlers() {
+// A signal that whoever started the program ignores (a background job's Ctrl-C, nohup's
+// hangup) stays ignored: only the others get the handler.
+void install_unless_ignored(int signal_number, void (*handler)(int), struct sigaction& previous) {
+    sigaction(signal_number, nullptr, &previous);
+    if (previous.sa_handler == SIG_IGN) {
+        return;
+    }
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    action.sa_handler = on_ending_signal;
+    action.sa_handler = handler;
+    sigaction(signal_number, &action, nullptr);
+}
+
+void install_key_signal_handlers() {
     for (std::size_t i = 0; i < std::size(ending_signals); ++i) {
-        sigaction(ending_signals[i], &action, &previous_ending_actions[i]);
+        install_unless_ignored(ending_signals[i], on_ending_signal, previous_ending_actions[i]);
     }
-    action.sa_handler = on_stop_signal;
-    sigaction(SIGTSTP, &action, &previous_stop_action);
+    install_unless_ignored(SIGTSTP, on_stop_signal, previous_stop_action);
 }
 
 void restore_signal_handlers() {
@@ -95,6 +106,7 @@ void restore_signal_handlers() {
 }
 
 [[noreturn]] void exit_on_write_failure(int error) {
+    restore_saved_mode(); // a flush may fail during a key read
     if (error != EPIPE) {
         const std::string line =
             std::string("depositors: cannot write to standard output: ") + std::strerror(error);

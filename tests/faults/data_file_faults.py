@@ -1,0 +1,222 @@
+#!/usr/bin/env python3
+"""Data files the program must refuse: each case of the table sets up BASE3.DAT in a fresh
+folder and runs the program there. A refusal is exactly one line on standard error, naming the
+cause, nothing on standard output, status 1, within seconds (nothing blocks), and every entry
+of the folder, the data file first, as it was.
+
+usage: data_file_faults.py PATH-TO-depositors [--sanitized]
+With --sanitized (an AddressSanitizer build, which needs terabytes of address space) the cases
+that lower the address-space limit are skipped.
+"""
+import os
+import pathlib
+import resource
+import select
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import fault_support as support  # noqa: E402
+
+MAX_RECORDS = 2**31 - 1
+MIB = 1 << 20
+QUESTION = "Вывести начальные записи?  Y/N : ".encode("utf-8")
+
+# A sysfs attribute is a regular file that claims 4096 bytes and delivers a few: to the loader
+# it is a file that became shorter between measuring and reading.
+SHORT_READ_CANDIDATES = ["/sys/devices/system/cpu/online", "/sys/kernel/uevent_seqnum"]
+
+
+def short_read_source():
+    for candidate in SHORT_READ_CANDIDATES:
+        try:
+            with open(candidate, "rb") as attribute:
+                delivered = len(attribute.read())
+            if os.stat(candidate).st_size >= 128 and delivered < 64:
+                return candidate
+        except OSError:
+            pass
+    return None
+
+
+def unreadable_source(folder):
+    """A file the program cannot open for reading: mode 000, or, for root, who reads anything,
+    a write-only sysfs attribute, which refuses even root."""
+    if os.geteuid() != 0:
+        path = folder / "unreadable"
+        path.write_bytes(support.SMALL_FILE)
+        path.chmod(0)
+        return path
+    for bus in sorted(pathlib.Path("/sys/bus").glob("*/uevent")):
+        try:
+            open(bus, "rb").close()
+        except PermissionError:
+            return bus
+        except OSError:
+            pass
+    return None
+
+
+def make_sparse(size):
+    def make(folder):
+        with open(folder / support.DATA_FILE, "wb") as file:
+            file.truncate(size)
+    return make
+
+
+def make_link(target):
+    def make(folder):
+        resolved = target(folder) if callable(target) else target
+        if resolved is None:
+            return "no such file on this machine"
+        os.symlink(resolved, folder / support.DATA_FILE)
+    return make
+
+
+def limit_address_space(limit):
+    def apply():
+        resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
+    return apply
+
+
+# name, setup (returns a reason to skip, or None), the line expected on standard error, and
+# the address-space limit to run under (None: the machine's).
+CASES = [
+    ("missing", lambda folder: None, "BASE3.DAT: No such file or directory", None),
+    ("directory", lambda folder: (folder / support.DATA_FILE).mkdir(),
+     "BASE3.DAT: is a directory", None),
+    ("fifo, refused without blocking", lambda folder: os.mkfifo(folder / support.DATA_FILE),
+     "BASE3.DAT: not a regular file", None),
+    ("dangling symlink", make_link("no-such-target"), "BASE3.DAT: No such file or directory", None),
+    ("symlink to /dev/zero", make_link("/dev/zero"), "BASE3.DAT: not a regular file", None),
+    ("unreadable", make_link(unreadable_source), "BASE3.DAT: Permission denied", None),
+    ("2147483648 records (sparse), refused by size",
+     make_sparse((MAX_RECORDS + 1) * 64), "BASE3.DAT: too large: more than 2147483647 records", None),
+    ("2147483648 records and 63 bytes, refused by size",
+     make_sparse((MAX_RECORDS + 1) * 64 + 63),
+     "BASE3.DAT: too large: more than 2147483647 records", None),
+    ("2147483647 records (sparse), block not to be had",
+     make_sparse(MAX_RECORDS * 64 + 63),
+     "BASE3.DAT: not enough memory for 2147483647 records", 64 * MIB),
+    ("1 GiB (sparse) under a 64 MiB address space",
+     make_sparse(1 << 30), "BASE3.DAT: not enough memory for 16777216 records", 64 * MIB),
+    ("shorter than measured (a sysfs attribute)", make_link(lambda folder: short_read_source()),
+     "BASE3.DAT: the file became shorter while it was read", None),
+]
+
+
+def run_case(program, setup, expected_error, limit):
+    """Returns a list of faults, or a reason to skip as a str."""
+    with support.scratch_folder() as name:
+        folder = pathlib.Path(name)
+        skip = setup(folder)
+        if skip:
+            return skip
+        before = support.folder_fingerprint(folder)
+        try:
+            result = subprocess.run(
+                program, cwd=folder, input=b"yy", capture_output=True, timeout=20,
+                preexec_fn=limit_address_space(limit) if limit else None)
+        except subprocess.TimeoutExpired:
+            return ["did not end within 20 s (blocked?)"]
+        faults = []
+        if result.returncode != 1:
+            faults.append(f"status {result.returncode}, not 1")
+        if result.stdout:
+            faults.append(f"standard output not empty: {result.stdout[:80]!r}")
+        error = result.stderr.decode("utf-8", "replace")
+        if error != expected_error + "\n":
+            faults.append(f"standard error {error!r}, not {expected_error!r} on one line")
+        if support.folder_fingerprint(folder) != before:
+            faults.append("the folder or the data file changed")
+        return faults
+
+
+def read_until(stream, wanted, seconds):
+    """Reads from a pipe until `wanted` has been seen; returns everything read."""
+    seen = b""
+    deadline = time.monotonic() + seconds
+    while wanted not in seen:
+        remaining = deadline - time.monotonic()
+        if remaining <= 0 or not select.select([stream], [], [], remaining)[0]:
+            break
+        chunk = os.read(stream.fileno(), 4096)
+        if not chunk:
+            break
+        seen += chunk
+    return seen
+
+
+def tree_out_of_memory(program):
+    """The block is had, then the address space is held to what the process has: building
+    the tree of 200000 lawyers must end the program with its out-of-memory line and status 1,
+    after the first question and before the tree is announced."""
+    faults = []
+    with support.scratch_folder() as name:
+        folder = pathlib.Path(name)
+        records = (support.record("Вкладчик", n % 65536, "01.01.01", f"L{n:07}")
+                   for n in range(200_000))
+        (folder / support.DATA_FILE).write_bytes(b"".join(records))
+        before = support.folder_fingerprint(folder)
+        process = subprocess.Popen(program, cwd=folder, stdin=subprocess.PIPE,
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        shown = read_until(process.stdout, QUESTION, 20)
+        if QUESTION in shown:
+            with open(f"/proc/{process.pid}/status") as status:
+                size_kib = next(int(line.split()[1]) for line in status
+                                if line.startswith("VmSize:"))
+            limit = size_kib * 1024 + 4 * MIB
+            resource.prlimit(process.pid, resource.RLIMIT_AS, (limit, limit))
+        else:
+            faults.append(f"the first question did not come: {shown!r}")
+        try:
+            rest, error = process.communicate(b"n", timeout=60)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.communicate()
+            return faults + ["did not end within 60 s"]
+        shown += rest
+        if process.returncode != 1:
+            faults.append(f"status {process.returncode}, not 1")
+        if error != b"depositors: out of memory\n":
+            faults.append(f"standard error {error!r}")
+        if not shown.startswith(QUESTION) or "Дерево построено".encode() in shown:
+            faults.append(f"standard output {shown[:120]!r}")
+        if support.folder_fingerprint(folder) != before:
+            faults.append("the folder or the data file changed")
+    return faults
+
+
+def main():
+    program, flags = support.program_arguments()
+    sanitized = "--sanitized" in flags
+    failures, passed, skipped = [], 0, 0
+    for name, setup, expected_error, limit in CASES:
+        if limit and sanitized:
+            print(f"skip  {name}: the sanitizers need the address space")
+            skipped += 1
+            continue
+        outcome = run_case(program, setup, expected_error, limit)
+        if isinstance(outcome, str):
+            print(f"skip  {name}: {outcome}")
+            skipped += 1
+        elif outcome:
+            failures += [f"{name}: {fault}" for fault in outcome]
+        else:
+            print(f"ok    {name}")
+            passed += 1
+    if sanitized:
+        print("skip  out of memory while building the tree: the sanitizers need the address space")
+        skipped += 1
+    else:
+        faults = tree_out_of_memory(program)
+        failures += [f"out of memory while building the tree: {fault}" for fault in faults]
+        if not faults:
+            print("ok    out of memory while building the tree")
+            passed += 1
+    support.report(failures, passed, skipped)
+
+
+if __name__ == "__main__":
+    main()
