@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <numeric>
 #include <string_view>
 
 namespace {
@@ -151,43 +153,78 @@ std::int32_t pick_lawyer(LawyerPicker& picker, SampleRandom& random) {
     return lawyer;
 }
 
-// Every "Фамилия И.О." that the lists make, each at most 21 bytes, sorted and distinct.
-std::vector<std::string> all_lawyer_names() {
+// Every lawyer name "Фамилия И.О." that the lists make, numbered without being written out:
+// there are some hundred thousand, and a file needs only a few of them.
+struct LawyerSurname {
+    std::string form;                 // masculine or feminine, each form once
+    std::vector<char> first_initials; // of the first names that go with the form, sorted
+    std::uint32_t first_number;       // the number of the surname's first name
+};
+
+struct LawyerNames {
+    std::vector<LawyerSurname> surnames; // only those that leave room for " И.О." in 21 bytes
+    std::vector<char> patronymic_initials;
+    std::uint32_t total = 0;
+};
+
+std::vector<char> initials_of(std::span<const std::string> words) {
+    std::vector<char> letters;
+    for (const std::string& word : words) {
+        letters.push_back(word[0]);
+    }
+    std::sort(letters.begin(), letters.end());
+    letters.erase(std::unique(letters.begin(), letters.end()), letters.end());
+    return letters;
+}
+
+// Distinct by construction: each surname form appears once, with the union of the initials of
+// both sexes where the form is the same for both (Шевчук), so no name is made twice.
+LawyerNames number_lawyer_names() {
     const NameLists& lists = name_lists_cp866();
-    auto initials = [](std::span<const std::string> words) {
-        std::vector<char> letters;
-        for (const std::string& word : words) {
-            letters.push_back(word[0]);
+    const std::vector<char> male = initials_of(lists.male_first_names);
+    const std::vector<char> female = initials_of(lists.female_first_names);
+    std::map<std::string, std::vector<char>> initials_of_form;
+    for (std::size_t i = 0; i < lists.male_surnames.size(); ++i) {
+        for (const auto& [form, letters] : {std::pair{&lists.male_surnames[i], &male},
+                                            std::pair{&lists.female_surnames[i], &female}}) {
+            std::vector<char>& merged = initials_of_form[*form];
+            merged.insert(merged.end(), letters->begin(), letters->end());
+        }
+    }
+
+    LawyerNames names;
+    names.patronymic_initials = initials_of(lists.male_patronymics);
+    constexpr std::size_t initials_width = 5; // " И.О." in code page 866
+    for (auto& [form, letters] : initials_of_form) {
+        if (form.size() + initials_width > lawyer_key_width) {
+            continue;
         }
         std::sort(letters.begin(), letters.end());
         letters.erase(std::unique(letters.begin(), letters.end()), letters.end());
-        return letters;
-    };
-    const std::vector<char> patronymic_initials = initials(lists.male_patronymics);
-    std::vector<std::string> names;
-    for (bool female : {false, true}) {
-        const auto& surnames = female ? lists.female_surnames : lists.male_surnames;
-        const std::vector<char> first_initials =
-            initials(female ? lists.female_first_names : lists.male_first_names);
-        for (const std::string& surname : surnames) {
-            for (char first : first_initials) {
-                for (char patronymic : patronymic_initials) {
-                    std::string name = surname + ' ' + first + '.' + patronymic + '.';
-                    if (name.size() <= lawyer_key_width) {
-                        names.push_back(std::move(name));
-                    }
-                }
-            }
-        }
+        names.surnames.push_back(LawyerSurname{form, letters, names.total});
+        names.total +=
+            static_cast<std::uint32_t>(letters.size() * names.patronymic_initials.size());
     }
-    std::sort(names.begin(), names.end());
-    names.erase(std::unique(names.begin(), names.end()), names.end());
     return names;
 }
 
-const std::vector<std::string>& lawyer_names() {
-    static const std::vector<std::string> names = all_lawyer_names();
+const LawyerNames& lawyer_names() {
+    static const LawyerNames names = number_lawyer_names();
     return names;
+}
+
+// The name numbered `number`, below lawyer_names().total.
+std::string lawyer_name(std::uint32_t number) {
+    const LawyerNames& names = lawyer_names();
+    const auto after = std::upper_bound(names.surnames.begin(), names.surnames.end(), number,
+                                        [](std::uint32_t wanted, const LawyerSurname& surname) {
+                                            return wanted < surname.first_number;
+                                        });
+    const LawyerSurname& surname = *(after - 1);
+    const std::uint32_t within = number - surname.first_number;
+    const std::size_t patronymics = names.patronymic_initials.size();
+    return surname.form + ' ' + surname.first_initials[within / patronymics] + '.' +
+           names.patronymic_initials[within % patronymics] + '.';
 }
 
 } // namespace
@@ -205,20 +242,22 @@ std::uint32_t random_below(SampleRandom& random, std::uint64_t bound) {
 }
 
 std::int32_t available_lawyer_count() {
-    return static_cast<std::int32_t>(lawyer_names().size());
+    return static_cast<std::int32_t>(lawyer_names().total);
 }
 
 std::vector<std::string> choose_lawyers(SampleRandom& random, std::int32_t count) {
-    std::vector<std::string> names = lawyer_names();
+    const std::uint32_t total = lawyer_names().total;
     const auto chosen =
-        static_cast<std::size_t>(std::clamp<std::int32_t>(count, 0, available_lawyer_count()));
+        std::min<std::uint32_t>(static_cast<std::uint32_t>(std::max(count, 0)), total);
+    std::vector<std::uint32_t> numbers(total);
+    std::iota(numbers.begin(), numbers.end(), 0u);
+    std::vector<std::string> lawyers;
     // The first `chosen` steps of a Fisher-Yates shuffle.
-    for (std::size_t i = 0; i < chosen; ++i) {
-        const std::size_t j = i + random_below(random, names.size() - i);
-        std::swap(names[i], names[j]);
+    for (std::uint32_t i = 0; i < chosen; ++i) {
+        std::swap(numbers[i], numbers[i + random_below(random, total - i)]);
+        lawyers.push_back(lawyer_name(numbers[i]));
     }
-    names.resize(chosen);
-    return names;
+    return lawyers;
 }
 
 bool write_sample_records(std::FILE* file, const SampleSettings& settings) {

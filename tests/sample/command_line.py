@@ -1,0 +1,113 @@
+#!/usr/bin/env python3
+"""The command line of depositors-sample: its defaults, its refusals with status 2, and that
+it never replaces a file without --force.
+
+Usage: command_line.py [EMULATOR...] DEPOSITORS_SAMPLE
+Every path handed to the tool is relative, so the test also runs under an emulator."""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+TOOL = sys.argv[1:]
+RECORD_SIZE = 64
+
+
+def run(*arguments):
+    return subprocess.run(TOOL + list(arguments), capture_output=True, text=True, timeout=120)
+
+
+def read(path):
+    with open(path, "rb") as file:
+        return file.read()
+
+
+class CommandLine(unittest.TestCase):
+    def setUp(self):
+        self.directory = tempfile.TemporaryDirectory(prefix="depositors-sample-cli-")
+        self.addCleanup(self.directory.cleanup)
+        self.original = os.getcwd()
+        os.chdir(self.directory.name)
+        self.addCleanup(os.chdir, self.original)
+
+    def test_defaults_write_4000_records_to_base3_dat(self):
+        result = run()
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(len(read("BASE3.DAT")), 4000 * RECORD_SIZE)
+
+    def test_options_reach_the_generator(self):
+        for arguments, path, size in [
+            (["--records", "0", "--output", "empty.dat"], "empty.dat", 0),
+            (["--records=1", "--output=one.dat"], "one.dat", RECORD_SIZE),
+            (["--records", "250", "--lawyers", "1000", "--seed", "0", "--output", "s0.dat"],
+             "s0.dat", 250 * RECORD_SIZE),
+            (["--output", "s1.dat", "--records", "250", "--lawyers", "1000", "--seed", "1"],
+             "s1.dat", 250 * RECORD_SIZE),
+            (["--records", "250", "--lawyers", "1000", "--seed", "1", "--output", "again.dat"],
+             "again.dat", 250 * RECORD_SIZE),
+        ]:
+            with self.subTest(arguments=arguments):
+                result = run(*arguments)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(len(read(path)), size)
+        self.assertEqual(read("s1.dat"), read("again.dat"))
+        self.assertNotEqual(read("s0.dat"), read("s1.dat"))
+
+    def test_help_describes_the_options(self):
+        result = run("--help")
+        self.assertEqual(result.returncode, 0)
+        for option in ["--records N", "--lawyers L", "--seed S", "--force", "--output PATH"]:
+            self.assertIn(option, result.stdout)
+        self.assertFalse(os.path.exists("BASE3.DAT"))
+
+    def test_bad_options_and_values_give_status_2_and_write_nothing(self):
+        for arguments in [
+            ["--records", "x"],
+            ["--records", "-1"],
+            ["--records", "+5"],
+            ["--records", " 5"],
+            ["--records", "5x"],
+            ["--records", "2147483648"],
+            ["--records"],
+            ["--lawyers", "0"],
+            ["--lawyers", "99999999"],
+            ["--seed", "18446744073709551616"],
+            ["--seed", "1.5"],
+            ["--output", ""],
+            ["--force=yes"],
+            ["--bogus"],
+            ["-r", "5"],
+            ["BASE3.DAT"],
+        ]:
+            with self.subTest(arguments=arguments):
+                result = run(*arguments)
+                self.assertEqual(result.returncode, 2)
+                self.assertTrue(result.stderr.startswith("depositors-sample: "), result.stderr)
+                self.assertEqual(result.stdout, "")
+                self.assertFalse(os.path.exists("BASE3.DAT"))
+
+    def test_an_existing_file_is_kept_unless_forced(self):
+        with open("BASE3.DAT", "wb") as file:
+            file.write(b"keep")
+        result = run("--records", "3")
+        self.assertEqual(result.returncode, 2)
+        self.assertIn("--force", result.stderr)
+        self.assertEqual(read("BASE3.DAT"), b"keep")
+
+        result = run("--records", "3", "--force")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(len(read("BASE3.DAT")), 3 * RECORD_SIZE)
+
+    def test_unwritable_paths_give_status_2(self):
+        os.mkdir("folder")
+        for arguments in [["--output", "missing/BASE3.DAT"], ["--output", "folder", "--force"]]:
+            with self.subTest(arguments=arguments):
+                result = run(*arguments)
+                self.assertEqual(result.returncode, 2)
+                self.assertIn("cannot write", result.stderr)
+        self.assertTrue(os.path.isdir("folder"))
+
+
+if __name__ == "__main__":
+    unittest.main(argv=[sys.argv[0]])

@@ -1,0 +1,184 @@
+// Files of the sample generator, loaded by the program's own loader and grouped by its own
+// lawyer tree: every record must be valid and every lawyer findable by typing its name.
+#include "index/lawyer_tree.h"
+#include "records/key_comparison.h"
+#include "records/record_store.h"
+#include "sample_generator.h"
+#include "support/case_names.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <string>
+
+namespace {
+
+class SampleFileTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        original_directory = std::filesystem::current_path();
+        std::random_device random;
+        directory = std::filesystem::temp_directory_path() /
+                    ("depositors-sample-" + std::to_string(random()) + std::to_string(random()));
+        std::filesystem::create_directory(directory);
+        std::filesystem::current_path(directory);
+    }
+
+    void TearDown() override {
+        std::free(record_store.records);
+        record_store = RecordStore{};
+        std::filesystem::current_path(original_directory);
+        std::error_code ignored;
+        std::filesystem::remove_all(directory, ignored);
+    }
+
+    // Writes BASE3.DAT in the test's directory and returns its bytes.
+    static std::string generate(const SampleSettings& settings) {
+        std::FILE* file = std::fopen(data_file_name, "wb");
+        EXPECT_NE(file, nullptr);
+        EXPECT_TRUE(write_sample_records(file, settings));
+        EXPECT_EQ(std::fclose(file), 0);
+        std::ifstream in(data_file_name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    std::filesystem::path original_directory;
+    std::filesystem::path directory;
+};
+
+bool is_cp866_letter(unsigned char byte) {
+    return (byte >= 0x80 && byte <= 0xAF) || (byte >= 0xE0 && byte <= 0xEF);
+}
+
+// In the file: blank-padded words of code page 866 letters, full stops after initials.
+void expect_cp866_text(const std::string& bytes, std::size_t offset, std::size_t width,
+                       std::size_t record) {
+    for (std::size_t i = offset; i < offset + width; ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        ASSERT_TRUE(byte == ' ' || byte == '.' || is_cp866_letter(byte))
+            << "record " << record << ", byte " << i - offset << " is 0x" << std::hex
+            << static_cast<unsigned>(byte);
+    }
+    ASSERT_NE(bytes[offset], ' ') << "record " << record << " has a leading blank";
+}
+
+// Once loaded: each word starts with a Windows-1251 capital, goes on in small letters, and
+// the text is followed only by blanks.
+void expect_words(const char* field, int width, std::size_t record) {
+    const std::string text = trimmed_field_text(field, width);
+    bool word_start = true;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == ' ' || byte == '.') {
+            word_start = true; // "Петров П.П.": an initial follows a full stop
+            continue;
+        }
+        const bool capital = byte >= 0xC0 && byte <= 0xDF;
+        const bool small = byte >= 0xE0;
+        ASSERT_TRUE(word_start ? capital : small) << "record " << record << ": " << text;
+        word_start = false;
+    }
+}
+
+void expect_date(const char* date, std::size_t record) {
+    const std::string text(date, 8);
+    ASSERT_TRUE(text[2] == '-' && text[5] == '-') << "record " << record << ": " << text;
+    const int day = std::stoi(text.substr(0, 2));
+    const int month = std::stoi(text.substr(3, 2));
+    EXPECT_TRUE(day >= 1 && day <= 31 && month >= 1 && month <= 12) << text;
+}
+
+struct Shape {
+    const char* what;
+    std::int64_t records;
+    std::int32_t lawyers;
+};
+
+// Keeps ctest's test names short: the case name already says what the shape is.
+void PrintTo(const Shape& shape, std::ostream* out) {
+    *out << shape.records << " records, " << shape.lawyers << " lawyers";
+}
+
+class SampleShapeTest : public SampleFileTest, public testing::WithParamInterface<Shape> {};
+
+TEST_P(SampleShapeTest, LoadsAndEveryLawyerIsFoundByItsName) {
+    const Shape shape = GetParam();
+    const std::string bytes = generate({shape.records, shape.lawyers, 7});
+    ASSERT_EQ(bytes.size(), static_cast<std::size_t>(shape.records) * record_size);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(shape.records); ++i) {
+        expect_cp866_text(bytes, i * record_size + offsetof(Record, full_name), 32, i);
+        expect_cp866_text(bytes, i * record_size + offsetof(Record, lawyer), 22, i);
+    }
+
+    ASSERT_TRUE(load_records().ok);
+    ASSERT_EQ(record_store.record_count, shape.records);
+    LawyerNode* root = nullptr;
+    std::map<std::string, std::int32_t> records_of_lawyer;
+    for (std::int32_t i = 0; i < record_store.record_count; ++i) {
+        const Record& record = record_store.records[i];
+        const auto index = static_cast<std::size_t>(i);
+        expect_words(record.full_name, 32, index);
+        expect_words(record.lawyer, 22, index);
+        expect_date(record.date, index);
+        // The whole name lies within the key, so typing it finds the lawyer.
+        EXPECT_EQ(record.lawyer[21], ' ') << "record " << i;
+        ++records_of_lawyer[trimmed_field_text(record.lawyer, 22)];
+        root = tree_insert(root, &record, compare_lawyers);
+    }
+
+    const auto expected_lawyers =
+        static_cast<std::int32_t>(std::min<std::int64_t>(shape.records, shape.lawyers));
+    EXPECT_EQ(count_nodes(root), expected_lawyers);
+    EXPECT_EQ(records_of_lawyer.size(), static_cast<std::size_t>(expected_lawyers));
+    for (const auto& [name, count] : records_of_lawyer) {
+        const LawyerNode* node = find_lawyer(root, name.c_str(), compare_lawyer_to_text);
+        ASSERT_NE(node, nullptr) << name;
+        EXPECT_EQ(node->count, count) << name;
+    }
+    release_tree(root);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, SampleShapeTest,
+                         testing::Values(Shape{"no records", 0, 30}, Shape{"one record", 1, 30},
+                                         Shape{"one record a lawyer", 30, 30},
+                                         Shape{"the build's sample", 4000, 30},
+                                         Shape{"a thousand lawyers", 20000, 1000},
+                                         Shape{"fewer records than lawyers", 1500, 2000}),
+                         case_name<Shape>);
+
+TEST_F(SampleFileTest, TheSameSeedGivesTheSameBytesAndAnotherSeedOthers) {
+    const std::string first = generate({4000, 30, 11});
+    EXPECT_EQ(generate({4000, 30, 11}), first);
+    const std::string other_seed = generate({4000, 30, 12});
+    ASSERT_EQ(other_seed.size(), first.size());
+    EXPECT_NE(other_seed, first);
+}
+
+// What makes the file useful to try queries on: many small sums and some large ones, and
+// each lawyer's records spread through the file rather than in one run.
+TEST_F(SampleFileTest, SumsLeanSmallAndLawyersAreSpread) {
+    generate({4000, 30, 1998});
+    ASSERT_TRUE(load_records().ok);
+    std::int32_t small = 0, large = 0;
+    std::map<std::string, std::vector<std::int32_t>> positions;
+    for (std::int32_t i = 0; i < record_store.record_count; ++i) {
+        const Record& record = record_store.records[i];
+        small += record.sum < 1000 ? 1 : 0;
+        large += record.sum >= 30000 ? 1 : 0;
+        positions[trimmed_field_text(record.lawyer, 22)].push_back(i);
+    }
+    EXPECT_GT(small, 4000 / 3);
+    EXPECT_GT(large, 4000 / 50);
+    for (const auto& [name, at] : positions) {
+        if (at.size() >= 100) {
+            EXPECT_LT(at.front(), 1000) << name;
+            EXPECT_GE(at.back(), 3000) << name;
+        }
+    }
+}
+
+} // namespace
