@@ -1,6 +1,7 @@
 #include "console/console.h"
 
 #include "console/platform.h"
+#include "console/utf8.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -56,7 +57,8 @@ const ByteSource input_source{next_byte, peek_byte};
 
 // A character of input as a Windows-1251 byte; -1 once the input has ended.
 int read_character() {
-    const int character = platform_decode_input(input_source);
+    const int character = using_memory ? decode_utf8_to_windows_1251(input_source)
+                                       : platform_decode_input(input_source);
     if (character < 0) {
         input_ended = true;
     }
@@ -70,7 +72,12 @@ bool is_shown_as_question_mark(unsigned char byte) {
 void append_shown(const char* text, std::size_t length) {
     for (std::size_t i = 0; i < length; ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
-        platform_encode_output(is_shown_as_question_mark(byte) ? '?' : byte, pending_output);
+        const unsigned char shown = is_shown_as_question_mark(byte) ? '?' : byte;
+        if (using_memory) {
+            append_utf8_of_windows_1251(shown, pending_output);
+        } else {
+            platform_encode_output(shown, pending_output);
+        }
     }
     if (pending_output.size() >= pending_output_limit) {
         console_flush();

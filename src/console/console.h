@@ -32,7 +32,9 @@ bool console_input_ended();
 void console_report_error(const std::string& line);
 
 // Points the console at memory: input is read from `input`, console output is appended to
-// `output`, error lines to `errors`. Used by tests and fuzzers to run a whole dialogue.
+// `output`, error lines to `errors`. Used by tests and fuzzers to run a whole dialogue. Memory
+// speaks UTF-8 on every platform, like a POSIX terminal, so a transcript reads the same
+// everywhere; the platform's own encoding and line ends apply to the standard streams only.
 void console_use_memory(std::string_view input, std::string* output, std::string* errors);
 
 // Points the console back at the standard streams (the default).
