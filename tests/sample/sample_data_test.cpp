@@ -4,7 +4,6 @@
 #include "records/key_comparison.h"
 #include "records/record_store.h"
 #include "sample_generator.h"
-#include "support/case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -93,7 +92,7 @@ void expect_date(const char* date, std::size_t record) {
 }
 
 struct Shape {
-    const char* what;
+    const char* what; // the case's name
     std::int64_t records;
     std::int32_t lawyers;
 };
@@ -143,12 +142,14 @@ TEST_P(SampleShapeTest, LoadsAndEveryLawyerIsFoundByItsName) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, SampleShapeTest,
-                         testing::Values(Shape{"no records", 0, 30}, Shape{"one record", 1, 30},
-                                         Shape{"one record a lawyer", 30, 30},
-                                         Shape{"the build's sample", 4000, 30},
-                                         Shape{"a thousand lawyers", 20000, 1000},
-                                         Shape{"fewer records than lawyers", 1500, 2000}),
-                         case_name<Shape>);
+                         testing::Values(Shape{"NoRecords", 0, 30}, Shape{"OneRecord", 1, 30},
+                                         Shape{"OneRecordALawyer", 30, 30},
+                                         Shape{"TheBuildsSample", 4000, 30},
+                                         Shape{"AThousandLawyers", 20000, 1000},
+                                         Shape{"FewerRecordsThanLawyers", 1500, 2000}),
+                         [](const testing::TestParamInfo<Shape>& shape) {
+                             return std::string(shape.param.what);
+                         });
 
 TEST_F(SampleFileTest, TheSameSeedGivesTheSameBytesAndAnotherSeedOthers) {
     const std::string first = generate({4000, 30, 11});
