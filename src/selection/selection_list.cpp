@@ -22,10 +22,10 @@ void append_record(SelectionList& list, const Record* record) {
 namespace {
 
 // One pass over the whole list; true when it swapped nothing.
-bool bubble_pass(SelectionNode* head) {
+bool bubble_pass(SelectionNode* head, RecordComparator comparator) {
     bool sorted = true;
     for (SelectionNode* node = head; node->next != nullptr; node = node->next) {
-        if (compare_names(node->record, node->next->record) > 0) {
+        if (comparator(node->record, node->next->record) > 0) {
             const Record* earlier = node->record;
             node->record = node->next->record;
             node->next->record = earlier;
@@ -37,16 +37,20 @@ bool bubble_pass(SelectionNode* head) {
 
 } // namespace
 
-SelectionList sort_by_name(SelectionList list) {
+SelectionList sort_selection(SelectionList list, RecordComparator comparator) {
     if (list.count <= 0) {
         return list;
     }
     // n passes always suffice for n records, so the limit never leaves a list unsorted.
     bool sorted = false;
     for (std::int32_t passes = 0; !sorted && passes < list.count; ++passes) {
-        sorted = bubble_pass(list.head);
+        sorted = bubble_pass(list.head, comparator);
     }
     return list;
+}
+
+SelectionList sort_by_name(SelectionList list) {
+    return sort_selection(list, compare_names);
 }
 
 void release_selection(SelectionList list) {

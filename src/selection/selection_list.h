@@ -1,6 +1,7 @@
 // One query's selected records: a singly linked list with a small header passed by value.
 #pragma once
 
+#include "records/key_comparison.h"
 #include "records/record.h"
 
 #include <cstdint>
@@ -24,8 +25,12 @@ struct SelectionList {
 // Appends `record` at the tail of the caller's list.
 void append_record(SelectionList& list, const Record* record);
 
-// Bubble-sorts the records by name key with compare_names, stably, stopping after a pass
-// without a swap or after `count` passes. Returns the same head, tail and count.
+// Bubble-sorts the records by `comparator`, stably (only a positive result swaps two
+// neighbours), stopping after a pass without a swap or after `count` passes. Every pass runs
+// over the whole list. Returns the same head, tail and count; only record references move.
+SelectionList sort_selection(SelectionList list, RecordComparator comparator);
+
+// sort_selection with compare_names: the order of the query's table.
 SelectionList sort_by_name(SelectionList list);
 
 // Releases the list's `count` nodes, never the records.
