@@ -1,0 +1,101 @@
+#include "console/windows_1251.h"
+#include "data_file_fixture.h"
+#include "records/record_store.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+// One 64-byte record as it lies in the file; text fields padded with blanks.
+std::string file_record(const std::string& full_name, const std::string& sum_bytes,
+                        const std::string& date, const std::string& lawyer) {
+    std::string bytes = full_name + std::string(32 - full_name.size(), ' ') + sum_bytes + date +
+                        lawyer + std::string(22 - lawyer.size(), ' ');
+    EXPECT_EQ(bytes.size(), 64u);
+    return bytes;
+}
+
+// Code page 866: Фёдор (with ё, 0xF1, which has no rule) and Петров, the lawyer field ending
+// in А (0x80) as its 22nd byte; sum and date hold bytes of 0x80 and above, which stay.
+const std::string fyodor = file_record("\x94\xF1\xA4\xAE\xE0", "\x81\x80", "\x80\xA0.01.99",
+                                       "\x8F\xA5\xE2\xE0\xAE\xA2" + std::string(15, ' ') + "\x80");
+const std::string ivanov =
+    file_record("\x88\xA2\xA0\xAD\xAE\xA2 I.", "\x10\x27", "02.03.04", "Smith");
+
+std::string name_of(const Record& record) {
+    return std::string(record.full_name, sizeof record.full_name);
+}
+std::string lawyer_of(const Record& record) {
+    return std::string(record.lawyer, sizeof record.lawyer);
+}
+std::string padded(const std::string& text, std::size_t width) {
+    return text + std::string(width - text.size(), ' ');
+}
+
+using LoadRecords = DataFileTest;
+
+TEST_F(LoadRecords, CountsWholeRecordsOnly) {
+    const struct {
+        std::size_t size;
+        std::int32_t records;
+    } sizes[] = {{0, 0}, {1, 0}, {63, 0}, {64, 1}, {127, 1}, {130, 2}};
+    const std::string bytes = fyodor + ivanov + "\x80\x80";
+    for (const auto& size : sizes) {
+        SCOPED_TRACE("a file of " + std::to_string(size.size) + " bytes");
+        write_data_file(bytes.substr(0, size.size));
+        const LoadResult result = load_records();
+        EXPECT_TRUE(result.ok);
+        EXPECT_EQ(result.message, "");
+        EXPECT_EQ(record_store.record_count, size.records);
+        std::free(record_store.records);
+        record_store = RecordStore{};
+    }
+}
+
+TEST_F(LoadRecords, RecodesNameAndLawyerOnly) {
+    write_data_file(fyodor + ivanov + "\x80\x80");
+    ASSERT_TRUE(load_records().ok);
+    ASSERT_EQ(record_store.record_count, 2);
+
+    const Record& first = record_store.records[0];
+    // Ё stays 0xF1, which Windows-1251 reads as с.
+    EXPECT_EQ(name_of(first), padded("Фсдор"_cp1251, 32));
+    EXPECT_EQ(lawyer_of(first), padded("Петров"_cp1251, 21) + "А"_cp1251);
+    EXPECT_EQ(first.sum, 0x8081);
+    EXPECT_EQ(std::string(first.date, 8), "\x80\xA0.01.99");
+
+    const Record& second = record_store.records[1];
+    EXPECT_EQ(name_of(second), padded("Иванов I."_cp1251, 32));
+    EXPECT_EQ(lawyer_of(second), padded("Smith", 22));
+    EXPECT_EQ(second.sum, 10000);
+    EXPECT_EQ(std::string(second.date, 8), "02.03.04");
+}
+
+TEST_F(LoadRecords, LeavesTheFileAsItWas) {
+    const std::string bytes = fyodor + ivanov + "\x80\x80";
+    write_data_file(bytes);
+    const auto yesterday = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+    std::filesystem::last_write_time(data_file_name, yesterday);
+
+    ASSERT_TRUE(load_records().ok);
+
+    EXPECT_EQ(read_data_file(), bytes);
+    EXPECT_EQ(std::filesystem::last_write_time(data_file_name), yesterday);
+}
+
+TEST_F(LoadRecords, RefusesAMissingFile) {
+    write_data_file_named("BASE3.DAT.old", fyodor);
+    expect_refused("No such file or directory");
+}
+
+TEST_F(LoadRecords, RefusesADirectory) {
+    std::filesystem::create_directory(data_file_name);
+    expect_refused("is a directory");
+}
+
+} // namespace

@@ -1,0 +1,150 @@
+#include "selection/selection_list.h"
+#include "support/case_names.h"
+#include "support/test_records.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+int comparisons = 0;
+
+std::int32_t counting_compare_names(const Record* a, const Record* b) {
+    ++comparisons;
+    return compare_names(a, b);
+}
+
+SelectionList list_of(const std::vector<Record>& records) {
+    SelectionList list{};
+    for (const Record& record : records) {
+        append_record(list, &record);
+    }
+    return list;
+}
+
+std::vector<SelectionNode*> nodes_of(const SelectionList& list) {
+    std::vector<SelectionNode*> nodes;
+    for (SelectionNode* node = list.head; node != nullptr; node = node->next) {
+        nodes.push_back(node);
+    }
+    return nodes;
+}
+
+// The appended records' positions in list order: which record each node now points to.
+std::vector<std::size_t> order_of(const SelectionList& list, const std::vector<Record>& records) {
+    std::vector<std::size_t> order;
+    for (const SelectionNode* node : nodes_of(list)) {
+        order.push_back(static_cast<std::size_t>(node->record - records.data()));
+    }
+    return order;
+}
+
+TEST(AppendRecord, LinksNodesFromHeadToTail) {
+    const std::vector<Record> records = {make_record("B", "L"), make_record("A", "L"),
+                                         make_record("C", "L")};
+    SelectionList list{};
+    append_record(list, &records[0]);
+    EXPECT_EQ(list.count, 1);
+    EXPECT_EQ(list.head, list.tail);
+    append_record(list, &records[1]);
+    append_record(list, &records[2]);
+    EXPECT_EQ(list.count, 3);
+    EXPECT_EQ(order_of(list, records), (std::vector<std::size_t>{0, 1, 2}));
+    EXPECT_EQ(nodes_of(list).back(), list.tail);
+    EXPECT_EQ(list.tail->next, nullptr);
+    release_selection(list);
+}
+
+struct SortCase {
+    const char* what;
+    std::vector<std::string> names;  // in append order
+    std::vector<std::size_t> sorted; // append positions in sorted order
+    int comparisons;
+};
+
+// A failing case is reported by its description.
+void PrintTo(const SortCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+const SortCase sort_cases[] = {
+    {"empty list", {}, {}, 0},
+    {"one record", {"Ivanov"}, {0}, 0},
+    {"already ascending", {"A", "B", "C", "D", "E"}, {0, 1, 2, 3, 4}, 4},
+    // n distinct names in descending order: n passes of n - 1 comparisons, the last one
+    // swapping nothing.
+    {"descending", {"E", "D", "C", "B", "A"}, {4, 3, 2, 1, 0}, 20},
+    {"equal names keep append order", {"B", "A", "B", "A", "B"}, {1, 3, 0, 2, 4}, 12},
+    {"names differing in trailing blanks are equal",
+     {"Ivanov  ", "Ivanov", "Abel", "Ivanov "},
+     {2, 0, 1, 3},
+     9},
+    {"unsigned byte order", {"\xC0", "z", "\xFF", "0"}, {3, 1, 0, 2}, 12},
+};
+
+class SortSelection : public testing::TestWithParam<SortCase> {};
+
+TEST_P(SortSelection, SortsStablyWithinTheExpectedComparisons) {
+    const SortCase& c = GetParam();
+    std::vector<Record> records;
+    for (const std::string& name : c.names) {
+        records.push_back(make_record(name, "Lawyer"));
+    }
+    const SelectionList list = list_of(records);
+    const std::vector<SelectionNode*> nodes_before = nodes_of(list);
+
+    comparisons = 0;
+    const SelectionList sorted = sort_selection(list, counting_compare_names);
+
+    EXPECT_EQ(comparisons, c.comparisons);
+    EXPECT_EQ(sorted.head, list.head);
+    EXPECT_EQ(sorted.tail, list.tail);
+    EXPECT_EQ(sorted.count, list.count);
+    EXPECT_EQ(nodes_of(sorted), nodes_before) << "nodes relinked";
+    EXPECT_EQ(order_of(sorted, records), c.sorted);
+    release_selection(sorted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SortSelection, testing::ValuesIn(sort_cases), case_name<SortCase>);
+
+// Many short names with many repeats, against the standard library's stable sort on the same
+// keys computed here.
+TEST(SortByName, AgreesWithAStableSortOfTheNameKeys) {
+    std::mt19937 random(7);
+    const std::string alphabet = "aB \xC0\xE0\xFF";
+    std::vector<Record> records;
+    for (int i = 0; i < 120; ++i) {
+        std::string name;
+        for (std::size_t length = 1 + random() % 3; length > 0; --length) {
+            name += alphabet[random() % alphabet.size()];
+        }
+        records.push_back(make_record(name, "Lawyer", static_cast<std::uint16_t>(i)));
+    }
+    auto name_key = [](const Record& record) {
+        std::string key(record.full_name, sizeof record.full_name);
+        key.erase(std::max<std::size_t>(1, key.find_last_not_of(' ') + 1));
+        return key;
+    };
+    std::vector<std::size_t> expected(records.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        expected[i] = i;
+    }
+    std::stable_sort(expected.begin(), expected.end(), [&](std::size_t a, std::size_t b) {
+        return name_key(records[a]) < name_key(records[b]);
+    });
+
+    SelectionList list = list_of(records);
+    SelectionNode* head = list.head;
+    list = sort_by_name(list);
+    EXPECT_EQ(list.head, head);
+    EXPECT_EQ(order_of(list, records), expected);
+    release_selection(list);
+}
+
+} // namespace
