@@ -79,13 +79,17 @@ TEST_F(LoadRecords, RecodesNameAndLawyerOnly) {
 TEST_F(LoadRecords, LeavesTheFileAsItWas) {
     const std::string bytes = fyodor + ivanov + "\x80\x80";
     write_data_file(bytes);
-    const auto yesterday = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+    // Whole seconds, which every file system stores exactly.
+    const auto yesterday = std::chrono::floor<std::chrono::seconds>(
+        std::filesystem::file_time_type::clock::now() - std::chrono::hours(24));
     std::filesystem::last_write_time(data_file_name, yesterday);
+    // Read back: file systems keep times at their own resolution (100 ns on Windows).
+    const auto stored = std::filesystem::last_write_time(data_file_name);
 
     ASSERT_TRUE(load_records().ok);
 
     EXPECT_EQ(read_data_file(), bytes);
-    EXPECT_EQ(std::filesystem::last_write_time(data_file_name), yesterday);
+    EXPECT_EQ(std::filesystem::last_write_time(data_file_name), stored);
 }
 
 TEST_F(LoadRecords, RefusesAMissingFile) {
