@@ -125,23 +125,25 @@ void console_flush() {
 void console_finish() { console_flush(); }
 
 int console_read_key() {
-    console_flush();
     if (input_ended) {
+        console_flush();
         return -1;
     }
-    // A console reads its own key only when no byte is read ahead, which would else be lost.
-    if (!using_memory && lookahead == -2) {
-        const int console_key = platform_read_console_key();
-        if (console_key != no_console_key) {
-            return console_key;
-        }
-    }
+    // The key mode is set before the prompt shows, so a key typed as soon as the prompt is
+    // visible is read as a key and not taken, and echoed, by the terminal as part of a line.
     if (!using_memory) {
         platform_begin_key_read();
     }
-    const int key = read_character();
+    console_flush();
+    // A console reads its own key only when no byte is read ahead, which would else be lost.
+    const int console_key =
+        !using_memory && lookahead == -2 ? platform_read_console_key() : no_console_key;
+    const int key = console_key != no_console_key ? console_key : read_character();
     if (!using_memory) {
         platform_end_key_read();
+    }
+    if (console_key != no_console_key) {
+        return key; // the console has echoed it
     }
     if (key >= 0x20 && key != 0x7F) {
         const char echoed = static_cast<char>(key);
