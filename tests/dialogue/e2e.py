@@ -1,0 +1,466 @@
+#!/usr/bin/env python3
+"""End-to-end transcripts of the depositors dialogue.
+
+Each case makes a fresh temporary directory with a small BASE3.DAT (Cyrillic in code page 866),
+runs the built program there with a scripted standard input and compares its standard output,
+standard error and exit status, byte for byte, with the transcript written below.
+
+    e2e.py PROGRAM [--runner 'wine'] [--output-encoding cp1251] [--crlf] [--skip-posix] [-k TEXT]
+
+The transcripts are UTF-8 text as a POSIX terminal shows it. For a Windows build, the options
+encode them the way a Windows console program writes them: --output-encoding cp1251 expects
+Windows-1251 output and also types the input in Windows-1251, --crlf expects every "\\n" as
+"\\r\\n", --runner puts a command (such as wine) in front of the program, and --skip-posix leaves
+out the cases that only hold for the POSIX console (malformed UTF-8, zero bytes and carriage
+returns in typed lines, FIFOs and symbolic links, control bytes shown as '?').
+"""
+
+import argparse
+import dataclasses
+import difflib
+import os
+import re
+import shlex
+import stat
+import subprocess
+import sys
+import tempfile
+from typing import Callable, Optional, Union
+
+DATA_FILE = "BASE3.DAT"
+TIMEOUT_SECONDS = 30
+
+
+# ---------------------------------------------------------------------------------------------
+# Data files
+
+def text_field(value: Union[str, bytes], width: int) -> bytes:
+    """A fixed-width text field: code page 866, filled with blanks, no terminator."""
+    raw = value if isinstance(value, bytes) else value.encode("cp866")
+    assert len(raw) <= width, (value, width)
+    return raw.ljust(width, b" ")
+
+
+def record(full_name, sum_, date, lawyer) -> bytes:
+    raw = (text_field(full_name, 32) + sum_.to_bytes(2, "little") + text_field(date, 8)
+           + text_field(lawyer, 22))
+    assert len(raw) == 64
+    return raw
+
+
+TWELVE = [
+    ("Иванов Иван Иванович", 150, "01.02.99", "Петров П.П."),
+    ("Смирнова Анна Петровна", 65535, "15.03.98", "Сидоров С.С."),
+    ("Абрамов Борис", 0, "28.12.97", "Петров П.П."),
+    ("Кузнецов Олег", 149, "10.10.00", "Алексеев А.А."),
+    ("Борисов Глеб", 151, "02.02.02", "Петров П.П."),
+    ("Яковлев Ян", 32768, "05.05.05", "Сидоров С.С."),
+    ("Иванов Иван Иванович", 300, "11.11.11", "Петров П.П."),
+    ("Волков Виктор", 65535, "07.07.07", "Петров П.П."),
+    ("Егоров Егор", 20, "08.08.08", "Алексеев А.А."),
+    ("жуков жан", 65534, "09.09.09", "Петров П.П."),
+    ("Зайцев Захар", 1000, "10.01.10", "Морозов М.М."),
+    ("Smith John", 5, "11.01.11", "Петров П.П."),
+]
+
+# Two lawyer fields that agree in their first 21 characters are one lawyer.
+LONG_LAWYERS = [
+    ("Орлов Олег", 10, "01.01.01", "Римский-Корсаков Н.А.1"),
+    ("Белкин Иван", 20, "02.02.02", "Белов Б.Б."),
+    ("Алов Ал", 30, "03.03.03", "Римский-Корсаков Н.А.2"),
+]
+
+# Bytes a crafted file may hold: control sequences, zero bytes, a date that is no text.
+CRAFTED = [
+    (b"\x1b[2J\x07" + "Ким".encode("cp866"), 1, b"\x98\x7f01.01", "Ли\0мусор".encode("cp866")),
+    ("Пак\0Хлам".encode("cp866"), 2, "02.02.02", "Ли\0другое".encode("cp866")),
+]
+
+
+def data_of(rows, tail: bytes = b"") -> bytes:
+    return b"".join(record(*row) for row in rows) + tail
+
+
+def data_file(content: bytes, mode: Optional[int] = None) -> Callable[[str], None]:
+    def make(directory: str) -> None:
+        path = os.path.join(directory, DATA_FILE)
+        with open(path, "wb") as file:
+            file.write(content)
+        if mode is not None:
+            os.chmod(path, mode)
+    return make
+
+
+def no_data_file(directory: str) -> None:
+    pass
+
+
+def data_directory(directory: str) -> None:
+    os.mkdir(os.path.join(directory, DATA_FILE))
+
+
+def data_fifo(directory: str) -> None:
+    os.mkfifo(os.path.join(directory, DATA_FILE))
+
+
+def data_symlink(target_content: Optional[bytes]) -> Callable[[str], None]:
+    """BASE3.DAT as a symbolic link to another file, or a dangling one for None."""
+    def make(directory: str) -> None:
+        target = os.path.join(directory, "real.dat")
+        if target_content is not None:
+            with open(target, "wb") as file:
+                file.write(target_content)
+        os.symlink("real.dat", os.path.join(directory, DATA_FILE))
+    return make
+
+
+# ---------------------------------------------------------------------------------------------
+# What the program shows
+
+Q_FIRST = "Вывести начальные записи?  Y/N : "
+BUILT = "Дерево построено\n"
+Q_LIST = "Вывести имена адвокатов? Y/N : "
+ASK_LAWYER = "Введите адвоката: "
+ASK_SUM = "Введите минимальную сумму: "
+Q_MORE = "Продолжить? Y/N : "
+HEADER = "|            ФИО                 | Сумма|    Дата|        Адвокат       |\n"
+
+# The rows of TWELVE, by position in the file.
+R = [
+    "|Иванов Иван Иванович            |   150|01.02.99|Петров П.П.           |\n",  # 0
+    "|Смирнова Анна Петровна          | 65535|15.03.98|Сидоров С.С.          |\n",  # 1
+    "|Абрамов Борис                   |     0|28.12.97|Петров П.П.           |\n",  # 2
+    "|Кузнецов Олег                   |   149|10.10.00|Алексеев А.А.         |\n",  # 3
+    "|Борисов Глеб                    |   151|02.02.02|Петров П.П.           |\n",  # 4
+    "|Яковлев Ян                      | 32768|05.05.05|Сидоров С.С.          |\n",  # 5
+    "|Иванов Иван Иванович            |   300|11.11.11|Петров П.П.           |\n",  # 6
+    "|Волков Виктор                   | 65535|07.07.07|Петров П.П.           |\n",  # 7
+    "|Егоров Егор                     |    20|08.08.08|Алексеев А.А.         |\n",  # 8
+    "|жуков жан                       | 65534|09.09.09|Петров П.П.           |\n",  # 9
+    "|Зайцев Захар                    |  1000|10.01.10|Морозов М.М.          |\n",  # 10
+    "|Smith John                      |     5|11.01.11|Петров П.П.           |\n",  # 11
+]
+
+# Петров П.П.'s records ordered by name: Latin before Cyrillic capitals before small letters,
+# the two equal names in file order.
+PETROV_ALL = [R[11], R[2], R[4], R[7], R[0], R[6], R[9]]
+PETROV_FROM_150 = [R[4], R[7], R[0], R[6], R[9]]
+
+LAWYER_LISTING = ("Всего адвокатов 4\nИмя адвоката\n"
+                  "Алексеев А.А.\nМорозов М.М.\nПетров П.П.\nСидоров С.С.\n")
+
+LONG_ROWS = [
+    "|Орлов Олег                      |    10|01.01.01|Римский-Корсаков Н.А.1|\n",
+    "|Белкин Иван                     |    20|02.02.02|Белов Б.Б.            |\n",
+    "|Алов Ал                         |    30|03.03.03|Римский-Корсаков Н.А.2|\n",
+]
+
+CRAFTED_ROWS = [
+    "|?[2J?Ким                        |     1|??01.01 |                    Ли|\n",
+    "|                             Пак|     2|02.02.02|                    Ли|\n",
+]
+
+
+def table(rows) -> str:
+    return HEADER + "".join(rows) if rows else ""
+
+
+def start(first_answer: str = "n", listing: str = "") -> str:
+    """The output up to the first lawyer prompt, answering n to the lawyer listing."""
+    return Q_FIRST + first_answer + "\n" + listing + BUILT + Q_LIST + "n\n" + ASK_LAWYER
+
+
+def not_found(text: str) -> str:
+    return "[" + text + "] не найден"
+
+
+# ---------------------------------------------------------------------------------------------
+# The cases
+
+# A data-file error: one line on standard error that begins with "BASE3.DAT: " and names a cause.
+DATA_FILE_ERROR = re.compile(r"BASE3\.DAT: [^\r\n]*\S[^\r\n]*\r?\n")
+
+
+@dataclasses.dataclass
+class Case:
+    name: str
+    make_data: Callable[[str], None]
+    typed: Union[str, bytes]  # bytes are given to the program as they are
+    stdout: str
+    stderr: Union[str, re.Pattern] = ""
+    status: int = 0
+    posix_only: bool = False
+    needs_non_root: bool = False
+
+
+def minimum_sum_case(name: str, sum_lines: str, rows, posix_only: bool = False) -> Case:
+    """Петров П.П. with the minimum-sum input `sum_lines`; rows are the table expected."""
+    prompts = ASK_SUM * max(1, sum_lines.count("\n"))
+    return Case("minimum sum: " + name, data_file(data_of(TWELVE)),
+                "nnПетров П.П.\n" + sum_lines + "n",
+                start() + prompts + table(rows) + Q_MORE + "n\n", posix_only=posix_only)
+
+
+CASES = [
+    # The first listing.
+    Case("first listing: yes, more than ten records gives the first ten",
+         data_file(data_of(TWELVE)), "ynМорозов М.М.\n0\nn",
+         Q_FIRST + "y\n" + table(R[:10]) + BUILT + Q_LIST + "n\n" + ASK_LAWYER + ASK_SUM
+         + table([R[10]]) + Q_MORE + "n\n"),
+    Case("first listing: no prints nothing", data_file(data_of(TWELVE)), "nnПетров\nn",
+         start() + not_found("Петров") + Q_MORE + "n\n"),
+    Case("first listing: fewer than ten records, a partial record after them ignored",
+         data_file(data_of(TWELVE[:3], tail=b"\x80" * 63)), "ynx\nn",
+         Q_FIRST + "y\n" + table(R[:3]) + BUILT + Q_LIST + "n\n" + ASK_LAWYER + not_found("x")
+         + Q_MORE + "n\n"),
+    Case("no records: no table, no lawyers, every search fails",
+         data_file(b""), "yy\nyyПетров П.П.\nn",
+         Q_FIRST + "y\n" + BUILT
+         + Q_LIST + "y\nВсего адвокатов 0\n" + ASK_LAWYER + not_found("") + Q_MORE + "y\n"
+         + Q_LIST + "y\nВсего адвокатов 0\n" + ASK_LAWYER + not_found("Петров П.П.") + Q_MORE
+         + "n\n"),
+    Case("no records: a file shorter than one record", data_file(record(*TWELVE[0])[:63]),
+         "yn\nn", Q_FIRST + "y\n" + BUILT + Q_LIST + "n\n" + ASK_LAWYER + not_found("") + Q_MORE
+         + "n\n"),
+
+    # Listing and searching lawyers.
+    Case("lawyer listing, then a found lawyer", data_file(data_of(TWELVE)),
+         "nyПетров П.П.\n65535\nn",
+         Q_FIRST + "n\n" + BUILT + Q_LIST + "y\n" + LAWYER_LISTING + ASK_LAWYER + ASK_SUM
+         + table([R[7]]) + Q_MORE + "n\n"),
+    Case("found lawyer: table sorted by name, equal names in file order",
+         data_file(data_of(TWELVE)), "nnПетров П.П.\n0\nn",
+         start() + ASK_SUM + table(PETROV_ALL) + Q_MORE + "n\n"),
+    Case("two queries: the tree is announced once, the listing offered each time",
+         data_file(data_of(TWELVE)), "nnСидоров С.С.\n32769\nyyАлексеев А.А.\n20\nn",
+         start() + ASK_SUM + table([R[1]]) + Q_MORE + "y\n"
+         + Q_LIST + "y\n" + LAWYER_LISTING + ASK_LAWYER + ASK_SUM + table([R[8], R[3]]) + Q_MORE
+         + "n\n"),
+    Case("not found: the message and the question share a line",
+         data_file(data_of(TWELVE)),
+         "nnПетров П.П. \nynпетров п.п.\nynПетров\nyn\nyn Петров П.П.\nn",
+         start() + not_found("Петров П.П. ") + Q_MORE + "y\n"
+         + Q_LIST + "n\n" + ASK_LAWYER + not_found("петров п.п.") + Q_MORE + "y\n"
+         + Q_LIST + "n\n" + ASK_LAWYER + not_found("Петров") + Q_MORE + "y\n"
+         + Q_LIST + "n\n" + ASK_LAWYER + not_found("") + Q_MORE + "y\n"
+         + Q_LIST + "n\n" + ASK_LAWYER + not_found(" Петров П.П.") + Q_MORE + "n\n"),
+    Case("two lawyer fields equal in 21 characters are one lawyer, found by those 21",
+         data_file(data_of(LONG_LAWYERS)),
+         "yyРимский-Корсаков Н.А.1\nynРимский-Корсаков Н.А.\n0\nn",
+         Q_FIRST + "y\n" + table(LONG_ROWS) + BUILT
+         + Q_LIST + "y\nВсего адвокатов 2\nИмя адвоката\nБелов Б.Б.\nРимский-Корсаков Н.А.1\n"
+         + ASK_LAWYER + not_found("Римский-Корсаков Н.А.1") + Q_MORE + "y\n"
+         + Q_LIST + "n\n" + ASK_LAWYER + ASK_SUM + table([LONG_ROWS[2], LONG_ROWS[0]]) + Q_MORE
+         + "n\n"),
+
+    # The minimum sum.
+    minimum_sum_case("letters give 0", "abc\n", PETROV_ALL),
+    minimum_sum_case("blanks alone are no empty line and give 0", "   \n", PETROV_ALL),
+    minimum_sum_case("blanks before a number", "  150\n", PETROV_FROM_150),
+    minimum_sum_case("a number followed by text", "150 рублей\n", PETROV_FROM_150),
+    minimum_sum_case("-1 selects everything", "-1\n", PETROV_ALL),
+    minimum_sum_case("0 selects everything", "0\n", PETROV_ALL),
+    minimum_sum_case("65535 selects that sum only", "65535\n", [R[7]]),
+    minimum_sum_case("65536 selects nothing", "65536\n", []),
+    minimum_sum_case("beyond 32 bits is the largest value", "99999999999\n", []),
+    minimum_sum_case("empty lines are asked again", "\n\n150\n", PETROV_FROM_150),
+    minimum_sum_case("CR LF and a line starting with a zero byte are empty",
+                     "\r\n\0 1\n65534\n", [R[7], R[9]], posix_only=True),
+
+    # Keys.
+    Case("invalid keys ask again: Enter, a digit, Cyrillic letters, a blank, a bracket",
+         data_file(data_of(TWELVE)), "\n1Н nТ[NПетров\n\rY\tnx\nN",
+         Q_FIRST + "\n" + Q_FIRST + "1\n" + Q_FIRST + "Н\n" + Q_FIRST + " \n" + Q_FIRST + "n\n"
+         + BUILT + Q_LIST + "Т\n" + Q_LIST + "[\n" + Q_LIST + "N\n" + ASK_LAWYER
+         + not_found("Петров") + Q_MORE + "\n" + Q_MORE + "Y\n"
+         + Q_LIST + "\n" + Q_LIST + "n\n" + ASK_LAWYER + not_found("x") + Q_MORE + "N\n"),
+    Case("capital Y and N answer too", data_file(data_of(TWELVE[:1])), "YNx\nN",
+         Q_FIRST + "Y\n" + table(R[:1]) + BUILT + Q_LIST + "N\n" + ASK_LAWYER + not_found("x")
+         + Q_MORE + "N\n"),
+
+    # Typed lines.
+    Case("a long lawyer line keeps 99 characters", data_file(data_of(TWELVE)),
+         "nn" + "Ж" * 120 + "\nn", start() + not_found("Ж" * 99) + Q_MORE + "n\n",
+         posix_only=True),
+    Case("typed characters without a Windows-1251 byte show as '?'", data_file(data_of(TWELVE)),
+         "nnПётр 😀".encode() + b"\xd0\nn", start() + not_found("Пётр ??") + Q_MORE + "n\n",
+         posix_only=True),
+
+    # End of input: one line end, status 0, nothing asked again.
+    Case("end of input at the first question", data_file(data_of(TWELVE)), "", Q_FIRST + "\n"),
+    Case("end of input after a wrong key", data_file(data_of(TWELVE)), "x",
+         Q_FIRST + "x\n" + Q_FIRST + "\n"),
+    Case("end of input at the listing question after the first listing",
+         data_file(data_of(TWELVE[:3])), "y",
+         Q_FIRST + "y\n" + table(R[:3]) + BUILT + Q_LIST + "\n"),
+    Case("end of input at the lawyer line", data_file(data_of(TWELVE)), "nn", start() + "\n"),
+    Case("end of input at the minimum-sum line", data_file(data_of(TWELVE)), "nnПетров П.П.\n",
+         start() + ASK_SUM + "\n"),
+    Case("end of input at the minimum-sum line after empty lines", data_file(data_of(TWELVE)),
+         "nnПетров П.П.\n\n\n", start() + ASK_SUM * 3 + "\n"),
+    Case("end of input at the continue question", data_file(data_of(TWELVE)), "nnx\n",
+         start() + not_found("x") + Q_MORE + "\n"),
+    Case("a last line without a line end still counts", data_file(data_of(TWELVE)),
+         "nnПетров П.П.\n65535", start() + ASK_SUM + table([R[7]]) + Q_MORE + "\n"),
+    Case("a lawyer line without a line end still counts", data_file(data_of(TWELVE)),
+         "nnПетров П.П.", start() + ASK_SUM + "\n"),
+
+    # What a data file may hold.
+    Case("control bytes and zero bytes in the data are shown safely", data_file(data_of(CRAFTED)),
+         "yyЛи\n0\nn",
+         Q_FIRST + "y\n" + table(CRAFTED_ROWS) + BUILT
+         + Q_LIST + "y\nВсего адвокатов 1\nИмя адвоката\nЛи\n" + ASK_LAWYER + ASK_SUM
+         + table(CRAFTED_ROWS) + Q_MORE + "n\n", posix_only=True),
+    Case("a data file without write permission is read", data_file(data_of(TWELVE[:1]), 0o444),
+         "yn\nn", Q_FIRST + "y\n" + table(R[:1]) + BUILT + Q_LIST + "n\n" + ASK_LAWYER
+         + not_found("") + Q_MORE + "n\n"),
+    Case("a symbolic link to a data file is followed", data_symlink(data_of(TWELVE[:1])),
+         "yn\nn", Q_FIRST + "y\n" + table(R[:1]) + BUILT + Q_LIST + "n\n" + ASK_LAWYER
+         + not_found("") + Q_MORE + "n\n", posix_only=True),
+
+    # Data files that cannot be used: one line on standard error, nothing on standard output.
+    Case("data file missing", no_data_file, "yn\nn", "", DATA_FILE_ERROR, 1),
+    Case("data file is a directory", data_directory, "yn\nn", "", DATA_FILE_ERROR, 1),
+    Case("data file is a FIFO: refused without blocking", data_fifo, "yn\nn", "",
+         DATA_FILE_ERROR, 1, posix_only=True),
+    Case("data file is a dangling symbolic link", data_symlink(None), "yn\nn", "",
+         DATA_FILE_ERROR, 1, posix_only=True),
+    Case("data file cannot be read", data_file(data_of(TWELVE), 0o000), "yn\nn", "",
+         DATA_FILE_ERROR, 1, posix_only=True, needs_non_root=True),
+]
+
+
+# ---------------------------------------------------------------------------------------------
+# Running
+
+@dataclasses.dataclass
+class Options:
+    program: str
+    runner: list
+    output_encoding: str
+    crlf: bool
+    skip_posix: bool
+
+
+def snapshot(directory: str) -> dict:
+    """Every entry of the directory with its type and content, to see that nothing changed."""
+    entries = {}
+    for name in sorted(os.listdir(directory)):
+        path = os.path.join(directory, name)
+        info = os.lstat(path)
+        content = None
+        if stat.S_ISREG(info.st_mode) and os.access(path, os.R_OK):
+            with open(path, "rb") as file:
+                content = file.read()
+        entries[name] = (stat.S_IFMT(info.st_mode), info.st_mode & 0o777, info.st_mtime_ns,
+                         content)
+    return entries
+
+
+def expected_bytes(text: str, options: Options) -> bytes:
+    if options.crlf:
+        text = text.replace("\n", "\r\n")
+    return text.encode(options.output_encoding)
+
+
+def typed_bytes(typed: Union[str, bytes], options: Options) -> bytes:
+    if isinstance(typed, bytes):
+        return typed
+    return typed.encode("utf-8" if options.output_encoding == "utf-8" else
+                        options.output_encoding)
+
+
+def visible(line: str) -> str:
+    """A line with its control characters spelled out, for a diff."""
+    return "".join(c if c.isprintable() or c == "\n" else repr(c)[1:-1] for c in line)
+
+
+def diff(what: str, expected: str, actual: str) -> str:
+    lines = difflib.unified_diff(
+        [visible(line) + ("" if line.endswith("\n") else "\n") for line in
+         expected.splitlines(keepends=True)],
+        [visible(line) + ("" if line.endswith("\n") else "\n") for line in
+         actual.splitlines(keepends=True)],
+        fromfile="expected " + what, tofile="actual " + what, lineterm="\n")
+    return "".join(lines)
+
+
+def run_case(case: Case, options: Options) -> list:
+    """The problems found in one case; empty when it passed."""
+    problems = []
+    with tempfile.TemporaryDirectory(prefix="depositors-e2e-") as directory:
+        case.make_data(directory)
+        before = snapshot(directory)
+        try:
+            result = subprocess.run(options.runner + [options.program], cwd=directory,
+                                    input=typed_bytes(case.typed, options), capture_output=True,
+                                    timeout=TIMEOUT_SECONDS)
+        except subprocess.TimeoutExpired:
+            return [f"no end within {TIMEOUT_SECONDS} seconds"]
+        after = snapshot(directory)
+        # Let the temporary directory be removed whatever the case did to the permissions.
+        for name in os.listdir(directory):
+            path = os.path.join(directory, name)
+            if not os.path.islink(path):
+                os.chmod(path, 0o700)
+
+    decode = lambda raw: raw.decode(options.output_encoding, errors="backslashreplace")
+    if result.returncode != case.status:
+        problems.append(f"exit status {result.returncode}, expected {case.status}")
+    expected_stdout = expected_bytes(case.stdout, options)
+    if result.stdout != expected_stdout:
+        problems.append(diff("stdout", decode(expected_stdout), decode(result.stdout)))
+    if isinstance(case.stderr, re.Pattern):
+        if not case.stderr.fullmatch(decode(result.stderr)):
+            problems.append("stderr does not match " + case.stderr.pattern + ":\n"
+                            + visible(decode(result.stderr)))
+    else:
+        expected_stderr = expected_bytes(case.stderr, options)
+        if result.stderr != expected_stderr:
+            problems.append(diff("stderr", decode(expected_stderr), decode(result.stderr)))
+    if after != before:
+        problems.append("the directory changed: " + repr(sorted(set(after) ^ set(before))
+                                                          or "a file's content or mode"))
+    return problems
+
+
+def main() -> int:
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("program", help="the built depositors program")
+    parser.add_argument("--runner", default="", help="a command put in front of the program")
+    parser.add_argument("--output-encoding", default="utf-8",
+                        help="how the program's output is encoded (utf-8 or cp1251)")
+    parser.add_argument("--crlf", action="store_true", help="expect line ends as CR LF")
+    parser.add_argument("--skip-posix", action="store_true",
+                        help="leave out the cases that hold only for the POSIX console")
+    parser.add_argument("-k", dest="selection", default="",
+                        help="run only the cases whose name contains this text")
+    arguments = parser.parse_args()
+    options = Options(os.path.abspath(arguments.program), shlex.split(arguments.runner),
+                      arguments.output_encoding, arguments.crlf, arguments.skip_posix)
+
+    is_root = hasattr(os, "geteuid") and os.geteuid() == 0
+    passed = failed = skipped = 0
+    for case in CASES:
+        if arguments.selection not in case.name:
+            continue
+        if (case.posix_only and (options.skip_posix or os.name != "posix")) or \
+                (case.needs_non_root and is_root):
+            skipped += 1
+            print(f"skip  {case.name}")
+            continue
+        problems = run_case(case, options)
+        if problems:
+            failed += 1
+            print(f"FAIL  {case.name}")
+            for problem in problems:
+                print("      " + problem.replace("\n", "\n      ").rstrip())
+        else:
+            passed += 1
+            print(f"ok    {case.name}")
+    print(f"{passed} passed, {failed} failed" + (f", {skipped} skipped" if skipped else ""))
+    return 1 if failed or not passed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
