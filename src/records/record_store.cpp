@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,20 +43,36 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
+// Each byte is looked up once, by its value as read; the bytes are loaded and stored eight at a
+// time, a third of the memory operations of a byte loop.
+inline void recode_in_place(char* bytes, std::size_t length) {
+    std::size_t at = 0;
+    for (; at + sizeof(std::uint64_t) <= length; at += sizeof(std::uint64_t)) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + at, sizeof word);
+        std::uint64_t recoded = 0;
+        for (unsigned shift = 0; shift < 64; shift += 8) {
+            recoded |= std::uint64_t{dos_to_windows[(word >> shift) & 0xFFu]} << shift;
+        }
+        std::memcpy(bytes + at, &recoded, sizeof recoded);
+    }
+    for (; at < length; ++at) {
+        bytes[at] = static_cast<char>(dos_to_windows[static_cast<unsigned char>(bytes[at])]);
+    }
+}
+
 // The text fields of a freshly read block are converted once, before anyone sees a record.
 void recode_block(Record* block, std::int32_t count) {
     for (std::int32_t i = 0; i < count; ++i) {
-        recode_dos_cyrillic(block[i].full_name, sizeof block[i].full_name);
-        recode_dos_cyrillic(block[i].lawyer, sizeof block[i].lawyer);
+        recode_in_place(block[i].full_name, sizeof block[i].full_name);
+        recode_in_place(block[i].lawyer, sizeof block[i].lawyer);
     }
 }
 
 } // namespace
 
 void recode_dos_cyrillic(char* bytes, std::size_t length) {
-    for (std::size_t i = 0; i < length; ++i) {
-        bytes[i] = static_cast<char>(dos_to_windows[static_cast<unsigned char>(bytes[i])]);
-    }
+    recode_in_place(bytes, length);
 }
 
 LoadResult load_records() {
