@@ -25,6 +25,7 @@ import stat
 import subprocess
 import sys
 import tempfile
+import threading
 from typing import Callable, Optional, Union
 
 DATA_FILE = "BASE3.DAT"
@@ -424,6 +425,65 @@ def run_case(case: Case, options: Options) -> list:
     return problems
 
 
+# Through pipes that stay open, each prompt must arrive before the program waits for its answer:
+# the answer is written only once the prompt has been read.
+CONVERSATION = [
+    (Q_FIRST, "n"),
+    ("n\n" + BUILT + Q_LIST, "n"),
+    ("n\n" + ASK_LAWYER, "Петров П.П.\n"),
+    (ASK_SUM, "65535\n"),
+    (table([R[7]]) + Q_MORE, "n"),
+    ("n\n", None),
+]
+CONVERSATION_NAME = "through open pipes every prompt arrives before its answer is awaited"
+
+
+def run_conversation(options: Options) -> list:
+    with tempfile.TemporaryDirectory(prefix="depositors-e2e-") as directory:
+        data_file(data_of(TWELVE))(directory)
+        process = subprocess.Popen(options.runner + [options.program], cwd=directory,
+                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE)
+        received = bytearray()
+        arrived = threading.Condition()
+
+        def read_output() -> None:
+            while chunk := process.stdout.read1(4096):
+                with arrived:
+                    received.extend(chunk)
+                    arrived.notify()
+
+        reader = threading.Thread(target=read_output, daemon=True)
+        reader.start()
+        problems = []
+        shown = 0
+        for prompt, answer in CONVERSATION:
+            wanted = expected_bytes(prompt, options)
+            with arrived:
+                arrived.wait_for(lambda: len(received) >= shown + len(wanted), TIMEOUT_SECONDS)
+                got = bytes(received[shown:shown + len(wanted)])
+            if got != wanted:
+                problems.append(f"waited for {prompt!r}, got {got!r}")
+                break
+            shown += len(wanted)
+            if answer is not None:
+                process.stdin.write(typed_bytes(answer, options))
+                process.stdin.flush()
+        process.stdin.close()
+        try:
+            status = process.wait(TIMEOUT_SECONDS)
+            if status != 0:
+                problems.append(f"exit status {status}, expected 0")
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+            problems.append(f"no end within {TIMEOUT_SECONDS} seconds")
+        reader.join(TIMEOUT_SECONDS)
+        process.stdout.close()
+        process.stderr.close()
+    return problems
+
+
 def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("program", help="the built depositors program")
@@ -458,6 +518,16 @@ def main() -> int:
         else:
             passed += 1
             print(f"ok    {case.name}")
+    if arguments.selection in CONVERSATION_NAME:
+        problems = run_conversation(options)
+        if problems:
+            failed += 1
+            print(f"FAIL  {CONVERSATION_NAME}")
+            for problem in problems:
+                print("      " + problem)
+        else:
+            passed += 1
+            print(f"ok    {CONVERSATION_NAME}")
     print(f"{passed} passed, {failed} failed" + (f", {skipped} skipped" if skipped else ""))
     return 1 if failed or not passed else 0
 
