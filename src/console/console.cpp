@@ -3,8 +3,11 @@
 #include "console/platform.h"
 #include "console/utf8.h"
 
+#include <array>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -69,16 +72,44 @@ bool is_shown_as_question_mark(unsigned char byte) {
     return (byte < 0x20 && byte != '\n') || byte == 0x7F || byte == 0x98;
 }
 
-void append_shown(const char* text, std::size_t length) {
-    for (std::size_t i = 0; i < length; ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        const unsigned char shown = is_shown_as_question_mark(byte) ? '?' : byte;
-        if (using_memory) {
-            append_utf8_of_windows_1251(shown, pending_output);
-        } else {
-            platform_encode_output(shown, pending_output);
-        }
+// What every Windows-1251 byte becomes on the way out, worked out once per encoding, so that
+// printing costs one look-up a byte and no call. A character takes at most 4 bytes of UTF-8.
+struct ShownByte {
+    char bytes[4];
+    std::uint8_t length;
+};
+using ShownBytes = std::array<ShownByte, 256>;
+
+ShownBytes make_shown_bytes(void (*encode)(unsigned char, std::string&)) {
+    ShownBytes table{};
+    std::string encoded;
+    for (unsigned value = 0; value < table.size(); ++value) {
+        const auto byte = static_cast<unsigned char>(value);
+        encoded.clear();
+        encode(is_shown_as_question_mark(byte) ? '?' : byte, encoded);
+        ShownByte& shown = table[value];
+        shown.length = static_cast<std::uint8_t>(encoded.copy(shown.bytes, sizeof shown.bytes));
     }
+    return table;
+}
+
+const ShownBytes& shown_bytes() {
+    static const ShownBytes in_memory = make_shown_bytes(append_utf8_of_windows_1251);
+    static const ShownBytes on_platform = make_shown_bytes(platform_encode_output);
+    return using_memory ? in_memory : on_platform;
+}
+
+void append_shown(const char* text, std::size_t length) {
+    const ShownBytes& table = shown_bytes();
+    const std::size_t start = pending_output.size();
+    pending_output.resize(start + length * sizeof(ShownByte::bytes));
+    char* end = pending_output.data() + start;
+    for (std::size_t i = 0; i < length; ++i) {
+        const ShownByte& shown = table[static_cast<unsigned char>(text[i])];
+        std::memcpy(end, shown.bytes, sizeof shown.bytes);
+        end += shown.length;
+    }
+    pending_output.resize(static_cast<std::size_t>(end - pending_output.data()));
     if (pending_output.size() >= pending_output_limit) {
         console_flush();
     }
@@ -86,7 +117,9 @@ void append_shown(const char* text, std::size_t length) {
 
 } // namespace
 
-void console_start() { platform_start(); }
+void console_start() {
+    platform_start();
+}
 
 void console_print(const char* format, ...) {
     char small[256];
@@ -122,7 +155,9 @@ void console_flush() {
     pending_output.clear();
 }
 
-void console_finish() { console_flush(); }
+void console_finish() {
+    console_flush();
+}
 
 int console_read_key() {
     if (input_ended) {
@@ -192,7 +227,9 @@ bool console_read_line(char* buffer, int size) {
     return true;
 }
 
-bool console_input_ended() { return input_ended; }
+bool console_input_ended() {
+    return input_ended;
+}
 
 void console_report_error(const std::string& line) {
     console_flush();
