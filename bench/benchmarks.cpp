@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "dialogue/dialogue.h"
 #include "index/lawyer_tree.h"
+#include "records/allocation.h"
 #include "records/key_comparison.h"
 #include "records/record_store.h"
 #include "selection/selection_list.h"
@@ -146,6 +147,73 @@ void tree_build(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(tree_build)->Apply(record_shapes);
+
+// Each record's lawyer as a number from 0, in file order: the grouping without the tree.
+std::vector<std::int32_t> lawyer_numbers(const std::vector<Record>& records) {
+    std::map<std::string, std::int32_t> numbers;
+    std::vector<std::int32_t> lawyer_of;
+    for (const Record& record : records) {
+        const std::string key = trimmed_field_text(record.lawyer, lawyer_key_width);
+        lawyer_of.push_back(
+            numbers.try_emplace(key, static_cast<std::int32_t>(numbers.size())).first->second);
+    }
+    return lawyer_of;
+}
+
+// The growth of the lawyers' records arrays alone, as the tree build makes it: in file order,
+// the record's array is reallocated to exactly one more pointer.
+void array_growth(benchmark::State& state) {
+    const std::vector<Record>& records = loaded_records(arg(state, 0), arg(state, 1));
+    const std::vector<std::int32_t> lawyer_of = lawyer_numbers(records);
+    const auto lawyers = static_cast<std::size_t>(state.range(1));
+    for (auto _ : state) {
+        std::vector<const Record**> arrays(lawyers, nullptr);
+        std::vector<std::size_t> counts(lawyers, 0);
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            const auto lawyer = static_cast<std::size_t>(lawyer_of[i]);
+            arrays[lawyer] = static_cast<const Record**>(
+                reallocate_or_exit(arrays[lawyer], (counts[lawyer] + 1) * sizeof(const Record*)));
+            arrays[lawyer][counts[lawyer]++] = &records[i];
+        }
+        benchmark::DoNotOptimize(arrays.data());
+        state.PauseTiming();
+        for (const Record** array : arrays) {
+            std::free(static_cast<void*>(array));
+        }
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(array_growth)->Apply(record_shapes);
+
+// For comparison only, not what the program does: the same arrays grown to twice their size
+// when full, so that a record is copied about once in all instead of on many reallocations.
+void array_growth_doubling(benchmark::State& state) {
+    const std::vector<Record>& records = loaded_records(arg(state, 0), arg(state, 1));
+    const std::vector<std::int32_t> lawyer_of = lawyer_numbers(records);
+    const auto lawyers = static_cast<std::size_t>(state.range(1));
+    for (auto _ : state) {
+        std::vector<const Record**> arrays(lawyers, nullptr);
+        std::vector<std::size_t> counts(lawyers, 0);
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            const auto lawyer = static_cast<std::size_t>(lawyer_of[i]);
+            const std::size_t count = counts[lawyer];
+            if ((count & (count - 1)) == 0) { // 0, 1, 2, 4, 8, ...: full
+                arrays[lawyer] = static_cast<const Record**>(reallocate_or_exit(
+                    arrays[lawyer], (count == 0 ? 1 : 2 * count) * sizeof(const Record*)));
+            }
+            arrays[lawyer][counts[lawyer]++] = &records[i];
+        }
+        benchmark::DoNotOptimize(arrays.data());
+        state.PauseTiming();
+        for (const Record** array : arrays) {
+            std::free(static_cast<void*>(array));
+        }
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(array_growth_doubling)->Apply(record_shapes);
 
 // One search per lawyer in turn, then one for a name that is missing.
 void find(benchmark::State& state) {
