@@ -11,8 +11,8 @@ The transcripts are UTF-8 text as a POSIX terminal shows it. For a Windows build
 encode them the way a Windows console program writes them: --output-encoding cp1251 expects
 Windows-1251 output and also types the input in Windows-1251, --crlf expects every "\\n" as
 "\\r\\n", --runner puts a command (such as wine) in front of the program, and --skip-posix leaves
-out the cases that only hold for the POSIX console (malformed UTF-8, zero bytes and carriage
-returns in typed lines, FIFOs and symbolic links, control bytes shown as '?').
+out the cases that only hold for the POSIX console (typed UTF-8 decoding) or need POSIX files
+(FIFOs, symbolic links, permissions).
 """
 
 import argparse
@@ -266,7 +266,7 @@ CASES = [
     minimum_sum_case("beyond 32 bits is the largest value", "99999999999\n", []),
     minimum_sum_case("empty lines are asked again", "\n\n150\n", PETROV_FROM_150),
     minimum_sum_case("CR LF and a line starting with a zero byte are empty",
-                     "\r\n\0 1\n65534\n", [R[7], R[9]], posix_only=True),
+                     "\r\n\0 1\n65534\n", [R[7], R[9]]),
 
     # Keys.
     Case("invalid keys ask again: Enter, a digit, Cyrillic letters, a blank, a bracket",
@@ -281,8 +281,7 @@ CASES = [
 
     # Typed lines.
     Case("a long lawyer line keeps 99 characters", data_file(data_of(TWELVE)),
-         "nn" + "Ж" * 120 + "\nn", start() + not_found("Ж" * 99) + Q_MORE + "n\n",
-         posix_only=True),
+         "nn" + "Ж" * 120 + "\nn", start() + not_found("Ж" * 99) + Q_MORE + "n\n"),
     Case("typed characters without a Windows-1251 byte show as '?'", data_file(data_of(TWELVE)),
          "nnПётр 😀".encode() + b"\xd0\nn", start() + not_found("Пётр ??") + Q_MORE + "n\n",
          posix_only=True),
@@ -311,7 +310,7 @@ CASES = [
          "yyЛи\n0\nn",
          Q_FIRST + "y\n" + table(CRAFTED_ROWS) + BUILT
          + Q_LIST + "y\nВсего адвокатов 1\nИмя адвоката\nЛи\n" + ASK_LAWYER + ASK_SUM
-         + table(CRAFTED_ROWS) + Q_MORE + "n\n", posix_only=True),
+         + table(CRAFTED_ROWS) + Q_MORE + "n\n"),
     Case("a data file without write permission is read", data_file(data_of(TWELVE[:1]), 0o444),
          "yn\nn", Q_FIRST + "y\n" + table(R[:1]) + BUILT + Q_LIST + "n\n" + ASK_LAWYER
          + not_found("") + Q_MORE + "n\n"),
