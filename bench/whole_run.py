@@ -11,7 +11,7 @@ runs in the same sitting:
     lawyer key, and the same query ordered the same way (the trimmed full name in BINARY
     collation, ties in file order).
 Peak memory comes from /usr/bin/time -v. The query's rows from both programs are compared, so
-the two answers are known to be the same. Results go to a Markdown table, a JSON file and an SVG
+the two answers are known to be the same. Results go to a Markdown table, a JSON file and a PNG
 plot (gnuplot) in the output folder.
 
 Usage: bench/whole_run.py [--build build/release] [--runs 5] [--out build/whole-run]
@@ -83,24 +83,46 @@ def run_once(command, stdin_bytes, cwd):
     return (time.perf_counter() - started) * 1000.0
 
 
-def median_times(commands, runs):
-    """Median wall time of each command. The commands take turns, one run each per round, so
-    that a change in the machine's load falls on all of them alike; one untimed round warms up.
-    Quick commands get more rounds: as many as fit in about two seconds, up to 41."""
+def run_marked(command, stdin_bytes, cwd, marker: str):
+    """Wall times in milliseconds of one run: until `marker` appears in its output, and until
+    it ends. The program flushes its output before it reads, so the marker arrives when the
+    program gets that far."""
+    marker_bytes = marker.encode()
+    started = time.perf_counter()
+    process = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                               stderr=subprocess.DEVNULL, cwd=cwd)
+    process.stdin.write(stdin_bytes)  # a few bytes: the pipe takes them at once
+    process.stdin.close()
+    seen, marked = b"", None
+    while chunk := os.read(process.stdout.fileno(), 1 << 16):
+        if marked is None:
+            seen += chunk
+            if marker_bytes in seen:
+                marked = time.perf_counter()
+    process.wait()
+    ended = time.perf_counter()
+    if marked is None:
+        raise RuntimeError(f"no '{marker}' in the output of {command}")
+    return (marked - started) * 1000.0, (ended - started) * 1000.0
+
+
+def median_times(measurements, runs):
+    """Medians of what each measurement returns (a dict of times). The measurements take turns,
+    one run each per round, so that a change in the machine's load falls on all of them alike;
+    one untimed round warms up. Quick ones get more rounds: as many as fit in about two
+    seconds, up to 41."""
     def one_round():
-        elapsed = {}
-        for name, (command, stdin_bytes, cwd, before) in commands.items():
-            if before:
-                before()
-            elapsed[name] = run_once(command, stdin_bytes, cwd)
-        return elapsed
+        values = {}
+        for measurement in measurements:
+            values.update(measurement())
+        return values
 
     warm_up = one_round()
     rounds = max(runs, min(41, int(2000.0 / max(sum(warm_up.values()), 1.0))))
-    times = {name: [] for name in commands}
+    times = {name: [] for name in warm_up}
     for _ in range(rounds):
-        for name, elapsed in one_round().items():
-            times[name].append(elapsed)
+        for name, value in one_round().items():
+            times[name].append(value)
     return {name: statistics.median(values) for name, values in times.items()}, rounds
 
 
@@ -174,13 +196,24 @@ def measure(build: Path, records: int, lawyers: int, runs: int, work: Path):
         raise RuntimeError(f"{records} records: the query answers differ "
                            f"({len(ours)} rows against {len(theirs)})")
 
-    medians, rounds = median_times({
-        "floor_ms": (["cat", "BASE3.DAT"], None, folder, None),
-        "to_tree_ms": (program, to_tree_input, folder, None),
-        "whole_run_ms": (program, query_input, folder, None),
-        "sqlite_import_ms": (sqlite, import_script, folder, fresh_database),
-        "sqlite_query_ms": (sqlite, query_script, folder, None),
-    }, runs)
+    def timed(name, command, stdin_bytes, before=None):
+        def measurement():
+            if before:
+                before()
+            return {name: run_once(command, stdin_bytes, folder)}
+        return measurement
+
+    def query_run():
+        to_tree, whole = run_marked(program, query_input, folder, TREE_BUILT)
+        return {"tree_in_query_run_ms": to_tree, "whole_run_ms": whole}
+
+    medians, rounds = median_times([
+        timed("floor_ms", ["cat", "BASE3.DAT"], None),
+        timed("to_tree_ms", program, to_tree_input),
+        query_run,
+        timed("sqlite_import_ms", sqlite, import_script, fresh_database),
+        timed("sqlite_query_ms", sqlite, query_script),
+    ], runs)
     result = {
         "records": records, "lawyers": lawyers, "file_bytes": data_file.stat().st_size,
         "selected": len(ours), "rounds": rounds, **medians,
@@ -191,7 +224,8 @@ def measure(build: Path, records: int, lawyers: int, runs: int, work: Path):
         "sqlite_import_peak_kib": peak_memory_kib(sqlite, import_script, folder,
                                                   fresh_database),
     }
-    result["query_ms"] = max(result["whole_run_ms"] - result["to_tree_ms"], 0.0)
+    # The query and the end of the run, timed within one run: from the marker to the exit.
+    result["query_ms"] = medians["whole_run_ms"] - medians["tree_in_query_run_ms"]
     shutil.rmtree(folder)
     return result
 
@@ -199,23 +233,25 @@ def measure(build: Path, records: int, lawyers: int, runs: int, work: Path):
 def markdown_table(results):
     lines = [
         "| records | lawyers | selected | runs | floor ms | ours to tree ms | ours whole run ms "
-        "| sqlite import ms | sqlite query ms | tree / floor | run / floor "
-        "| sqlite import / ours to tree | ours run / sqlite query | ours peak MiB "
-        "| limit MiB | sqlite import peak MiB |",
-        "|" + "---:|" * 16,
+        "| ours query ms | sqlite import ms | sqlite query ms | tree / floor | run / floor "
+        "| sqlite import / ours to tree | ours run / sqlite query | ours query / sqlite query "
+        "| ours peak MiB | limit MiB | sqlite import peak MiB |",
+        "|" + "---:|" * 18,
     ]
     for r in results:
         limit_kib = (1.2 * r["file_bytes"] + 8 * 1024 * 1024) / 1024
-        lines.append(
-            f"| {r['records']:,} | {r['lawyers']:,} | {r['selected']:,} | {r['rounds']} "
-            f"| {r['floor_ms']:.1f} "
-            f"| {r['to_tree_ms']:.1f} | {r['whole_run_ms']:.1f} | {r['sqlite_import_ms']:.1f} "
-            f"| {r['sqlite_query_ms']:.1f} | {r['to_tree_ms'] / r['floor_ms']:.1f} "
-            f"| {r['whole_run_ms'] / r['floor_ms']:.1f} "
-            f"| {r['sqlite_import_ms'] / r['to_tree_ms']:.1f} "
-            f"| {r['whole_run_ms'] / r['sqlite_query_ms']:.2f} "
-            f"| {max(r['to_tree_peak_kib'], r['whole_run_peak_kib']) / 1024:.1f} "
-            f"| {limit_kib / 1024:.1f} | {r['sqlite_import_peak_kib'] / 1024:.1f} |")
+        cells = [
+            f"{r['records']:,}", f"{r['lawyers']:,}", f"{r['selected']:,}", f"{r['rounds']}",
+            f"{r['floor_ms']:.1f}", f"{r['to_tree_ms']:.1f}", f"{r['whole_run_ms']:.1f}",
+            f"{r['query_ms']:.1f}", f"{r['sqlite_import_ms']:.0f}", f"{r['sqlite_query_ms']:.1f}",
+            f"{r['to_tree_ms'] / r['floor_ms']:.1f}", f"{r['whole_run_ms'] / r['floor_ms']:.1f}",
+            f"{r['sqlite_import_ms'] / r['to_tree_ms']:.1f}",
+            f"{r['whole_run_ms'] / r['sqlite_query_ms']:.1f}",
+            f"{r['query_ms'] / r['sqlite_query_ms']:.2f}",
+            f"{max(r['to_tree_peak_kib'], r['whole_run_peak_kib']) / 1024:.1f}",
+            f"{limit_kib / 1024:.1f}", f"{r['sqlite_import_peak_kib'] / 1024:.1f}",
+        ]
+        lines.append("| " + " | ".join(cells) + " |")
     return "\n".join(lines) + "\n"
 
 
@@ -247,8 +283,8 @@ def plot(results, out: Path):
     series.append(f"'{data}' index 0 using 1:2 with linespoints dashtype 3 lw 2 "
                   "title 'floor: cat of the file'")
     script = "\n".join([
-        "set terminal svg size 900,600 dynamic font 'sans,11'",
-        f"set output '{out / 'whole_run.svg'}'",
+        "set terminal pngcairo size 1000,650 font 'sans,10'",
+        f"set output '{out / 'whole_run.png'}'",
         "set logscale xy", "set grid", "set key top left",
         "set xlabel 'records in BASE3.DAT'", "set ylabel 'wall time, ms (median)'",
         "set format x '%.0s%c'",
@@ -280,7 +316,8 @@ def main():
                 result = measure(args.build.resolve(), records, lawyers, args.runs, Path(work))
                 print(f"{records:>9,} records, {lawyers:>5,} lawyers: floor "
                       f"{result['floor_ms']:.1f} ms, to tree {result['to_tree_ms']:.1f} ms, "
-                      f"whole run {result['whole_run_ms']:.1f} ms, sqlite3 import "
+                      f"whole run {result['whole_run_ms']:.1f} ms (query "
+                      f"{result['query_ms']:.1f} ms), sqlite3 import "
                       f"{result['sqlite_import_ms']:.1f} ms, query "
                       f"{result['sqlite_query_ms']:.1f} ms", flush=True)
                 results.append(result)
