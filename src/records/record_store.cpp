@@ -69,6 +69,24 @@ void recode_block(Record* block, std::int32_t count) {
     }
 }
 
+// The one block for `whole_records` records, refused from the count alone when record_count
+// cannot hold it; no block for no records.
+LoadResult obtain_block(std::uintmax_t whole_records, RecordStore& block) {
+    if (whole_records > static_cast<std::uintmax_t>(std::numeric_limits<std::int32_t>::max())) {
+        return failure("too large: more than 2147483647 records");
+    }
+    block.record_count = static_cast<std::int32_t>(whole_records);
+    if (block.record_count == 0) {
+        return LoadResult{};
+    }
+    block.records = static_cast<Record*>(
+        std::malloc(static_cast<std::size_t>(block.record_count) * record_size));
+    if (block.records == nullptr) {
+        return failure("not enough memory for " + std::to_string(block.record_count) + " records");
+    }
+    return LoadResult{};
+}
+
 } // namespace
 
 void recode_dos_cyrillic(char* bytes, std::size_t length) {
@@ -102,54 +120,39 @@ LoadResult load_records() {
         return failure(error.message());
     }
 
-    const std::uintmax_t whole_records = size / record_size;
-    if (whole_records > static_cast<std::uintmax_t>(std::numeric_limits<std::int32_t>::max())) {
-        return failure("too large: more than 2147483647 records");
+    RecordStore loaded;
+    if (LoadResult obtained = obtain_block(size / record_size, loaded); !obtained.ok) {
+        return obtained;
     }
-    const auto count = static_cast<std::int32_t>(whole_records);
-    if (count == 0) {
-        return LoadResult{};
-    }
-
-    auto* block = static_cast<Record*>(std::malloc(static_cast<std::size_t>(count) * record_size));
-    if (block == nullptr) {
-        return failure("not enough memory for " + std::to_string(count) + " records");
-    }
-    const std::size_t delivered =
-        std::fread(block, record_size, static_cast<std::size_t>(count), file.get());
-    if (delivered != static_cast<std::size_t>(count)) {
+    const auto count = static_cast<std::size_t>(loaded.record_count);
+    if (count > 0 && std::fread(loaded.records, record_size, count, file.get()) != count) {
         const bool read_failed = std::ferror(file.get()) != 0;
         const int read_error = errno;
-        std::free(block);
+        std::free(loaded.records);
         return failure(read_failed ? std::strerror(read_error)
                                    : "the file became shorter while it was read");
     }
     file.reset();
 
-    recode_block(block, count);
-    record_store = RecordStore{block, count};
+    recode_block(loaded.records, loaded.record_count);
+    record_store = loaded;
     return LoadResult{};
 }
 
 LoadResult load_records_from_memory(const char* bytes, std::size_t size) {
     record_store = RecordStore{};
-    const std::size_t whole_records = size / record_size;
-    if (whole_records > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
-        return failure("too large: more than 2147483647 records");
-    }
-    const auto count = static_cast<std::int32_t>(whole_records);
-    if (count == 0) {
-        return LoadResult{};
-    }
     // A block of its own, exactly as large as the records, so that a sanitizer sees every
     // access past the last record.
-    auto* block = static_cast<Record*>(std::malloc(whole_records * record_size));
-    if (block == nullptr) {
-        return failure("not enough memory for " + std::to_string(count) + " records");
+    RecordStore loaded;
+    if (LoadResult obtained = obtain_block(size / record_size, loaded); !obtained.ok) {
+        return obtained;
     }
-    std::memcpy(block, bytes, whole_records * record_size);
-    recode_block(block, count);
-    record_store = RecordStore{block, count};
+    if (loaded.record_count > 0) {
+        std::memcpy(loaded.records, bytes,
+                    static_cast<std::size_t>(loaded.record_count) * record_size);
+        recode_block(loaded.records, loaded.record_count);
+    }
+    record_store = loaded;
     return LoadResult{};
 }
 

@@ -1,6 +1,6 @@
 // Data files that only POSIX systems make: FIFOs, symbolic links, devices, permission bits and
 // sparse files.
-#include "data_file_fixture.h"
+#include "support/data_file_fixture.h"
 #include "records/record_store.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "console/windows_1251.h"
-#include "data_file_fixture.h"
+#include "support/data_file_fixture.h"
 #include "records/record_store.h"
 
 #include <gtest/gtest.h>

@@ -4,49 +4,26 @@
 #include "records/key_comparison.h"
 #include "records/record_store.h"
 #include "sample_generator.h"
+#include "support/data_file_fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <cstdio>
 #include <map>
-#include <random>
 #include <string>
 
 namespace {
 
-class SampleFileTest : public testing::Test {
+class SampleFileTest : public DataFileTest {
   protected:
-    void SetUp() override {
-        original_directory = std::filesystem::current_path();
-        std::random_device random;
-        directory = std::filesystem::temp_directory_path() /
-                    ("depositors-sample-" + std::to_string(random()) + std::to_string(random()));
-        std::filesystem::create_directory(directory);
-        std::filesystem::current_path(directory);
-    }
-
-    void TearDown() override {
-        std::free(record_store.records);
-        record_store = RecordStore{};
-        std::filesystem::current_path(original_directory);
-        std::error_code ignored;
-        std::filesystem::remove_all(directory, ignored);
-    }
-
     // Writes BASE3.DAT in the test's directory and returns its bytes.
     static std::string generate(const SampleSettings& settings) {
         std::FILE* file = std::fopen(data_file_name, "wb");
         EXPECT_NE(file, nullptr);
         EXPECT_TRUE(write_sample_records(file, settings));
         EXPECT_EQ(std::fclose(file), 0);
-        std::ifstream in(data_file_name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return read_data_file();
     }
-
-    std::filesystem::path original_directory;
-    std::filesystem::path directory;
 };
 
 bool is_cp866_letter(unsigned char byte) {

@@ -1,5 +1,5 @@
-// Loader tests run in a fresh temporary directory of their own, which becomes the current
-// directory for the test, so BASE3.DAT there is the file the loader reads.
+// Tests that read data files run in a fresh temporary directory of their own, which becomes the
+// current directory for the test, so BASE3.DAT there is the file the loader reads.
 #pragma once
 
 #include "records/record_store.h"
@@ -18,7 +18,7 @@ class DataFileTest : public testing::Test {
         original_directory = std::filesystem::current_path();
         std::random_device random;
         directory = std::filesystem::temp_directory_path() /
-                    ("depositors-records-" + std::to_string(random()) + std::to_string(random()));
+                    ("depositors-data-" + std::to_string(random()) + std::to_string(random()));
         std::filesystem::create_directory(directory);
         std::filesystem::current_path(directory);
     }
