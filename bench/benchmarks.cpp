@@ -148,6 +148,32 @@ void tree_build(benchmark::State& state) {
 }
 BENCHMARK(tree_build)->Apply(record_shapes);
 
+// Every record's path down the finished tree, with the comparisons of its insertion, but
+// without joining a node or rebalancing: the cost of the walk itself (node, its records array,
+// its first record) at every level.
+void tree_descent(benchmark::State& state) {
+    const std::vector<Record>& records = loaded_records(arg(state, 0), arg(state, 1));
+    LawyerNode* root = build_tree(records);
+    for (auto _ : state) {
+        std::int64_t found = 0;
+        for (const Record& record : records) {
+            const LawyerNode* node = root;
+            for (;;) {
+                const std::int32_t order = compare_lawyers(&record, node->records[0]);
+                if (order == 0) {
+                    break;
+                }
+                node = order < 0 ? node->left : node->right;
+            }
+            found += node->count;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    release_tree(root);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(tree_descent)->Apply(record_shapes);
+
 // Each record's lawyer as a number from 0, in file order: the grouping without the tree.
 std::vector<std::int32_t> lawyer_numbers(const std::vector<Record>& records) {
     std::map<std::string, std::int32_t> numbers;
