@@ -117,8 +117,10 @@ def median_times(measurements, runs):
             values.update(measurement())
         return values
 
+    started = time.perf_counter()
     warm_up = one_round()
-    rounds = max(runs, min(41, int(2000.0 / max(sum(warm_up.values()), 1.0))))
+    round_ms = (time.perf_counter() - started) * 1000.0
+    rounds = max(runs, min(41, int(2000.0 / max(round_ms, 1.0))))
     times = {name: [] for name in warm_up}
     for _ in range(rounds):
         for name, value in one_round().items():
@@ -203,9 +205,11 @@ def measure(build: Path, records: int, lawyers: int, runs: int, work: Path):
             return {name: run_once(command, stdin_bytes, folder)}
         return measurement
 
+    # The query is timed within its own run: from the marker to the exit.
     def query_run():
         to_tree, whole = run_marked(program, query_input, folder, TREE_BUILT)
-        return {"tree_in_query_run_ms": to_tree, "whole_run_ms": whole}
+        return {"tree_in_query_run_ms": to_tree, "whole_run_ms": whole,
+                "query_ms": whole - to_tree}
 
     medians, rounds = median_times([
         timed("floor_ms", ["cat", "BASE3.DAT"], None),
@@ -224,8 +228,6 @@ def measure(build: Path, records: int, lawyers: int, runs: int, work: Path):
         "sqlite_import_peak_kib": peak_memory_kib(sqlite, import_script, folder,
                                                   fresh_database),
     }
-    # The query and the end of the run, timed within one run: from the marker to the exit.
-    result["query_ms"] = medians["whole_run_ms"] - medians["tree_in_query_run_ms"]
     shutil.rmtree(folder)
     return result
 
