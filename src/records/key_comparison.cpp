@@ -43,6 +43,7 @@ std::uint64_t nonzero_bytes(std::uint64_t word) {
 
 // The first position below `width` where the fields differ or `a` holds a zero byte, or
 // `width` when there is none; eight bytes at a time, the last word overlapping the one before.
+// On this little-endian layout (record.h) the lowest marked byte is the first in memory.
 template <std::size_t width> std::size_t first_difference_or_zero(const char* a, const char* b) {
     static_assert(width >= 8);
     constexpr std::uint64_t high_bits = 0x8080808080808080u;
