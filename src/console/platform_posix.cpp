@@ -155,7 +155,9 @@ void platform_write_error(const std::string& line) {
 }
 
 // A terminal's key goes through the byte stream, so that it can be decoded from UTF-8.
-int platform_read_console_key() { return no_console_key; }
+int platform_read_console_key() {
+    return no_console_key;
+}
 
 void platform_begin_key_read() {
     if (isatty(input_fd) == 0 || tcgetattr(input_fd, &saved_mode) != 0) {
@@ -180,4 +182,6 @@ void platform_encode_output(unsigned char byte, std::string& out) {
     append_utf8_of_windows_1251(byte, out);
 }
 
-int platform_decode_input(const ByteSource& source) { return decode_utf8_to_windows_1251(source); }
+int platform_decode_input(const ByteSource& source) {
+    return decode_utf8_to_windows_1251(source);
+}

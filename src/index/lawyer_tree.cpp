@@ -6,9 +6,13 @@
 
 namespace {
 
-std::uint8_t height_of(const LawyerNode* node) { return node == nullptr ? 0 : node->height; }
+std::uint8_t height_of(const LawyerNode* node) {
+    return node == nullptr ? 0 : node->height;
+}
 
-int balance_of(const LawyerNode* node) { return height_of(node->right) - height_of(node->left); }
+int balance_of(const LawyerNode* node) {
+    return height_of(node->right) - height_of(node->left);
+}
 
 void update_height(LawyerNode* node) {
     const std::uint8_t left = height_of(node->left);

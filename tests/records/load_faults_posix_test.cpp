@@ -1,7 +1,7 @@
 // Data files that only POSIX systems make: FIFOs, symbolic links, devices, permission bits and
 // sparse files.
-#include "support/data_file_fixture.h"
 #include "records/record_store.h"
+#include "support/data_file_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "console/windows_1251.h"
-#include "support/data_file_fixture.h"
 #include "records/record_store.h"
+#include "support/data_file_fixture.h"
 
 #include <gtest/gtest.h>
 
