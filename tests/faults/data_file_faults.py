@@ -201,20 +201,14 @@ def main():
         if isinstance(outcome, str):
             print(f"skip  {name}: {outcome}")
             skipped += 1
-        elif outcome:
-            failures += [f"{name}: {fault}" for fault in outcome]
         else:
-            print(f"ok    {name}")
-            passed += 1
+            passed += support.check(name, outcome, failures)
     if sanitized:
         print("skip  out of memory while building the tree: the sanitizers need the address space")
         skipped += 1
     else:
-        faults = tree_out_of_memory(program)
-        failures += [f"out of memory while building the tree: {fault}" for fault in faults]
-        if not faults:
-            print("ok    out of memory while building the tree")
-            passed += 1
+        passed += support.check("out of memory while building the tree",
+                                tree_out_of_memory(program), failures)
     support.report(failures, passed, skipped)
 
 

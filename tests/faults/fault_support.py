@@ -75,6 +75,15 @@ def program_arguments():
     return runner + [os.path.abspath(positional[0])], flags
 
 
+def check(name, faults, failures):
+    """Files one case's faults under its name, or prints it as passed; 1 when it passed."""
+    if faults:
+        failures += [f"{name}: {fault}" for fault in faults]
+        return 0
+    print(f"ok    {name}")
+    return 1
+
+
 def report(failures, passed, skipped=0):
     """Prints the closing line and exits: 0 when nothing failed."""
     for failure in failures:

@@ -133,11 +133,7 @@ def main():
     failures, passed = [], 0
     for name, arrange, data, expected_status, expected_error in CASES:
         faults = run_case(program, arrange, data, expected_status, expected_error)
-        if faults:
-            failures += [f"{name}: {fault}" for fault in faults]
-        else:
-            print(f"ok    {name}")
-            passed += 1
+        passed += support.check(name, faults, failures)
     support.report(failures, passed)
 
 

@@ -313,11 +313,7 @@ def main():
                 faults = run(session)
             finally:
                 session.close()
-        if faults:
-            failures += [f"{name}: {fault}" for fault in faults]
-        else:
-            print(f"ok    {name}")
-            passed += 1
+        passed += support.check(name, faults, failures)
     support.report(failures, passed)
 
 
