@@ -186,35 +186,23 @@ std::vector<std::int32_t> lawyer_numbers(const std::vector<Record>& records) {
     return lawyer_of;
 }
 
-// The growth of the lawyers' records arrays alone, as the tree build makes it: in file order,
-// the record's array is reallocated to exactly one more pointer.
-void array_growth(benchmark::State& state) {
-    const std::vector<Record>& records = loaded_records(arg(state, 0), arg(state, 1));
-    const std::vector<std::int32_t> lawyer_of = lawyer_numbers(records);
-    const auto lawyers = static_cast<std::size_t>(state.range(1));
-    for (auto _ : state) {
-        std::vector<const Record**> arrays(lawyers, nullptr);
-        std::vector<std::size_t> counts(lawyers, 0);
-        for (std::size_t i = 0; i < records.size(); ++i) {
-            const auto lawyer = static_cast<std::size_t>(lawyer_of[i]);
-            arrays[lawyer] = static_cast<const Record**>(
-                reallocate_or_exit(arrays[lawyer], (counts[lawyer] + 1) * sizeof(const Record*)));
-            arrays[lawyer][counts[lawyer]++] = &records[i];
-        }
-        benchmark::DoNotOptimize(arrays.data());
-        state.PauseTiming();
-        for (const Record** array : arrays) {
-            std::free(static_cast<void*>(array));
-        }
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-BENCHMARK(array_growth)->Apply(record_shapes);
+// The room a lawyer's array needs for one more record, or 0 when it has room already.
+using RoomForOneMore = std::size_t (*)(std::size_t count);
 
-// For comparison only, not what the program does: the same arrays grown to twice their size
-// when full, so that a record is copied about once in all instead of on many reallocations.
-void array_growth_doubling(benchmark::State& state) {
+// What the tree build does: exactly one more pointer, every time.
+std::size_t exact_room(std::size_t count) {
+    return count + 1;
+}
+
+// For comparison only, not what the program does: twice the size when full, so that a record
+// is copied about once in all instead of on many reallocations.
+std::size_t doubled_room(std::size_t count) {
+    const bool full = (count & (count - 1)) == 0; // 0, 1, 2, 4, 8, ...
+    return !full ? 0 : count == 0 ? 1 : 2 * count;
+}
+
+// The growth of the lawyers' records arrays alone, in file order, as the tree build makes it.
+void grow_arrays(benchmark::State& state, RoomForOneMore room_for_one_more) {
     const std::vector<Record>& records = loaded_records(arg(state, 0), arg(state, 1));
     const std::vector<std::int32_t> lawyer_of = lawyer_numbers(records);
     const auto lawyers = static_cast<std::size_t>(state.range(1));
@@ -223,10 +211,9 @@ void array_growth_doubling(benchmark::State& state) {
         std::vector<std::size_t> counts(lawyers, 0);
         for (std::size_t i = 0; i < records.size(); ++i) {
             const auto lawyer = static_cast<std::size_t>(lawyer_of[i]);
-            const std::size_t count = counts[lawyer];
-            if ((count & (count - 1)) == 0) { // 0, 1, 2, 4, 8, ...: full
-                arrays[lawyer] = static_cast<const Record**>(reallocate_or_exit(
-                    arrays[lawyer], (count == 0 ? 1 : 2 * count) * sizeof(const Record*)));
+            if (const std::size_t room = room_for_one_more(counts[lawyer]); room != 0) {
+                arrays[lawyer] = static_cast<const Record**>(
+                    reallocate_or_exit(arrays[lawyer], room * sizeof(const Record*)));
             }
             arrays[lawyer][counts[lawyer]++] = &records[i];
         }
@@ -238,6 +225,15 @@ void array_growth_doubling(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void array_growth(benchmark::State& state) {
+    grow_arrays(state, exact_room);
+}
+BENCHMARK(array_growth)->Apply(record_shapes);
+
+void array_growth_doubling(benchmark::State& state) {
+    grow_arrays(state, doubled_room);
 }
 BENCHMARK(array_growth_doubling)->Apply(record_shapes);
 
