@@ -4,9 +4,11 @@
 #include "console/utf8.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -115,6 +117,17 @@ void append_shown(const char* text, std::size_t length) {
     }
 }
 
+// Nothing more can reach the user: the dialogue stops instead of running blind. A reader that
+// has gone (a closed pipe) is no news to anyone, so that ends quietly.
+[[noreturn]] void exit_on_output_failure(int error) {
+    platform_end_key_read(); // a flush may fail during a key read
+    if (error != EPIPE) {
+        platform_write_error(std::string("depositors: cannot write to standard output: ") +
+                             std::strerror(error));
+    }
+    std::_Exit(1); // no flushing at exit: it would fail again
+}
+
 } // namespace
 
 void console_start() {
@@ -149,8 +162,10 @@ void console_flush() {
     }
     if (using_memory) {
         memory.output->append(pending_output);
-    } else {
-        platform_write_output(pending_output.data(), pending_output.size());
+    } else if (const int error =
+                   platform_write_output(pending_output.data(), pending_output.size());
+               error != 0) {
+        exit_on_output_failure(error);
     }
     pending_output.clear();
 }

@@ -13,9 +13,9 @@ struct ByteSource {
 
 void platform_start();
 
-// The standard streams. Writing reports a failure itself and ends the program.
+// The standard streams. Writing returns 0, or the error number of the write that failed.
 int platform_read_input_byte();
-void platform_write_output(const char* bytes, std::size_t length);
+int platform_write_output(const char* bytes, std::size_t length);
 void platform_write_error(const std::string& line);
 
 // A keystroke read straight from an interactive console that echoes it itself, as a

@@ -6,8 +6,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
-#include <cstring>
 #include <termios.h>
 #include <unistd.h>
 
@@ -105,16 +103,6 @@ void restore_signal_handlers() {
     sigaction(SIGTSTP, &previous_stop_action, nullptr);
 }
 
-[[noreturn]] void exit_on_write_failure(int error) {
-    restore_saved_mode(); // a flush may fail during a key read
-    if (error != EPIPE) {
-        const std::string line =
-            std::string("depositors: cannot write to standard output: ") + std::strerror(error);
-        platform_write_error(line);
-    }
-    std::_Exit(1); // nothing more can be written: no flushing at exit
-}
-
 } // namespace
 
 // POSIX terminals have no code page to switch: the UTF-8 conversion takes its place.
@@ -135,18 +123,19 @@ int platform_read_input_byte() {
     return static_cast<unsigned char>(input_buffer[input_position++]);
 }
 
-void platform_write_output(const char* bytes, std::size_t length) {
+int platform_write_output(const char* bytes, std::size_t length) {
     while (length > 0) {
         const ssize_t written = write(output_fd, bytes, length);
         if (written < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            exit_on_write_failure(errno);
+            return errno;
         }
         bytes += written;
         length -= static_cast<std::size_t>(written);
     }
+    return 0;
 }
 
 void platform_write_error(const std::string& line) {

@@ -6,7 +6,6 @@
 #include <climits>
 #include <clocale>
 #include <cstdlib>
-#include <cstring>
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -51,15 +50,6 @@ void prepare_streams() {
     _setmode(error_fd, _O_TEXT);
 }
 
-[[noreturn]] void exit_on_write_failure(int error) {
-    if (error != EPIPE) {
-        const std::string line =
-            std::string("depositors: cannot write to standard output: ") + std::strerror(error);
-        platform_write_error(line);
-    }
-    std::_Exit(1); // nothing more can be written: no flushing at exit
-}
-
 } // namespace
 
 void platform_start() {
@@ -83,18 +73,19 @@ int platform_read_input_byte() {
     return static_cast<unsigned char>(input_buffer[input_position++]);
 }
 
-void platform_write_output(const char* bytes, std::size_t length) {
+int platform_write_output(const char* bytes, std::size_t length) {
     prepare_streams();
     while (length > 0) {
         const unsigned chunk = length > INT_MAX / 2 ? INT_MAX / 2 : static_cast<unsigned>(length);
         // In text mode the count is of the bytes given, not of those with "\r" added.
         const int written = _write(output_fd, bytes, chunk);
         if (written <= 0) {
-            exit_on_write_failure(written < 0 ? errno : EIO);
+            return written < 0 ? errno : EIO;
         }
         bytes += written;
         length -= static_cast<std::size_t>(written);
     }
+    return 0;
 }
 
 void platform_write_error(const std::string& line) {
