@@ -1,5 +1,6 @@
 #include "console_output_rule.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -60,7 +61,15 @@ std::size_t first_output_rule_breach(std::string_view text) {
     return std::string_view::npos;
 }
 
-void require_output_rule(std::string_view text) {
+void require_output_rule(std::string_view text, std::size_t own_line_ends) {
+    const auto line_ends = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    if (line_ends != own_line_ends) {
+        std::fprintf(stderr,
+                     "console output holds %zu line ends, but the program wrote %zu: data "
+                     "forged a line\n",
+                     line_ends, own_line_ends);
+        std::abort();
+    }
     const std::size_t breach = first_output_rule_breach(text);
     if (breach == std::string_view::npos) {
         return;

@@ -1,7 +1,8 @@
 // Arbitrary bytes as the content of the data file: loading and recoding, the lawyer tree, the
 // lawyer listing, the first listing, searches and selections. Beyond the sanitizers it checks
 // the tree's invariants, that searches agree with the set of keys, that selections come out
-// sorted, and that everything printed obeys the console output rule.
+// sorted, and that everything printed obeys the console output rule, with no line end but the
+// program's own.
 #include "console/console.h"
 #include "console_output_rule.h"
 #include "dialogue/dialogue.h"
@@ -170,7 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     search_and_select(root, keys, probe, std::numeric_limits<std::int32_t>::min());
 
     console_flush();
-    require_output_rule(output);
+    require_output_rule(output, console_own_line_ends());
     if (!errors.empty()) {
         fail("something was reported as an error");
     }

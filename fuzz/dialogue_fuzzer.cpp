@@ -1,7 +1,8 @@
 // The whole dialogue in-process. One input is split into the data file and standard input:
 // its first two bytes (little-endian) give the number of records, which follow; every byte
 // after them is typed. The dialogue must end at the end of input, report nothing as an error,
-// end its output with a line end, and print nothing that breaks the console output rule.
+// end its output with a line end, print nothing that breaks the console output rule, and end
+// no line that the program did not end itself.
 #include "console/console.h"
 #include "console_output_rule.h"
 #include "dialogue/dialogue.h"
@@ -46,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     run_dialogue();
     release_records();
 
-    require_output_rule(output);
+    require_output_rule(output, console_own_line_ends());
     if (!errors.empty()) {
         fail("something was reported as an error");
     }

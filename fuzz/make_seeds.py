@@ -40,6 +40,11 @@ HOSTILE = [
     record(b"", 1, b"", b""),
     record(b"\x00" * 32, 2, b"\xff" * 8, b"\x80\xaf\xe0\xef\xf0\xf1" + b" " * 15 + b"\x00"),
 ]
+# Line ends in the fields: each must show as '?', never start a line of the data's own.
+FORGING = [
+    record(b"Evil\n|Forged row", 10, b"01\n02.03", "Честный А.А."),
+    record("Честный\n", 20, "02.02.02", "Злой\nАдвокат".encode("cp866")),
+]
 
 DATA_SEEDS = {
     "empty": b"",
@@ -47,6 +52,7 @@ DATA_SEEDS = {
     "people": data(*PEOPLE),
     "people_and_tail": data(*PEOPLE[:2]) + "Петров".encode("cp866"),
     "hostile": data(*HOSTILE),
+    "line_ends_in_fields": data(*FORGING),
     "one_lawyer_many": data(*(record(f"Клиент {n:02}", n * 100, "01.01.01", "Один")
                              for n in range(40, 0, -1))),
     "many_lawyers": data(*(record("Вкладчик", n, "02.02.02", f"Адвокат {n:03}")
@@ -65,6 +71,7 @@ DIALOGUE_SEEDS = {
     "end_at_line": dialogue(PEOPLE, "nnПет"),
     "end_at_sum": dialogue(PEOPLE, "nnПетров П.П.\n"),
     "hostile_names": dialogue(HOSTILE, "yy\x1b[2J\n5\nn"),
+    "line_ends_in_fields": dialogue(FORGING, "yyЧестный А.А.\n0\nn"),
     "long_line": dialogue(PEOPLE, "nn" + "Ж" * 150 + "\nn"),
 }
 

@@ -5,12 +5,11 @@
 
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <cstdarg>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -70,39 +69,57 @@ int read_character() {
     return character;
 }
 
-bool is_shown_as_question_mark(unsigned char byte) {
-    return (byte < 0x20 && byte != '\n') || byte == 0x7F || byte == 0x98;
+// Where printed bytes come from. Only the program's own text may end a line: a line end in
+// data would let a data file add lines that look like the program's.
+enum class Origin { own_text, data };
+
+bool is_shown_as_question_mark(unsigned char byte, Origin origin) {
+    if (byte == '\n') {
+        return origin == Origin::data;
+    }
+    return byte < 0x20 || byte == 0x7F || byte == 0x98;
 }
 
-// What every Windows-1251 byte becomes on the way out, worked out once per encoding, so that
-// printing costs one look-up a byte and no call. A character takes at most 4 bytes of UTF-8.
+// What every Windows-1251 byte becomes on the way out, worked out once per encoding and origin,
+// so that printing costs one look-up a byte and no call. A character takes at most 4 bytes of
+// UTF-8.
 struct ShownByte {
     char bytes[4];
     std::uint8_t length;
 };
 using ShownBytes = std::array<ShownByte, 256>;
 
-ShownBytes make_shown_bytes(void (*encode)(unsigned char, std::string&)) {
+ShownBytes make_shown_bytes(void (*encode)(unsigned char, std::string&), Origin origin) {
     ShownBytes table{};
     std::string encoded;
     for (unsigned value = 0; value < table.size(); ++value) {
         const auto byte = static_cast<unsigned char>(value);
         encoded.clear();
-        encode(is_shown_as_question_mark(byte) ? '?' : byte, encoded);
+        encode(is_shown_as_question_mark(byte, origin) ? '?' : byte, encoded);
         ShownByte& shown = table[value];
         shown.length = static_cast<std::uint8_t>(encoded.copy(shown.bytes, sizeof shown.bytes));
     }
     return table;
 }
 
-const ShownBytes& shown_bytes() {
-    static const ShownBytes in_memory = make_shown_bytes(append_utf8_of_windows_1251);
-    static const ShownBytes on_platform = make_shown_bytes(platform_encode_output);
-    return using_memory ? in_memory : on_platform;
+struct ShownTables {
+    ShownBytes own_text;
+    ShownBytes data;
+};
+
+ShownTables make_shown_tables(void (*encode)(unsigned char, std::string&)) {
+    return {make_shown_bytes(encode, Origin::own_text), make_shown_bytes(encode, Origin::data)};
 }
 
-void append_shown(const char* text, std::size_t length) {
-    const ShownBytes& table = shown_bytes();
+const ShownBytes& shown_bytes(Origin origin) {
+    static const ShownTables in_memory = make_shown_tables(append_utf8_of_windows_1251);
+    static const ShownTables on_platform = make_shown_tables(platform_encode_output);
+    const ShownTables& tables = using_memory ? in_memory : on_platform;
+    return origin == Origin::own_text ? tables.own_text : tables.data;
+}
+
+void append_shown(const char* text, std::size_t length, Origin origin) {
+    const ShownBytes& table = shown_bytes(origin);
     const std::size_t start = pending_output.size();
     pending_output.resize(start + length * sizeof(ShownByte::bytes));
     char* end = pending_output.data() + start;
@@ -115,6 +132,17 @@ void append_shown(const char* text, std::size_t length) {
     if (pending_output.size() >= pending_output_limit) {
         console_flush();
     }
+}
+
+std::size_t own_line_ends = 0;
+
+// One conversion of a format: the data it brings in, right-aligned to `width` by blanks in
+// front, as printf does; a text longer than the width is never cut.
+void append_converted(const char* data, std::size_t length, std::size_t width) {
+    if (length < width) {
+        pending_output.append(width - length, ' '); // a blank is one byte in every encoding
+    }
+    append_shown(data, length, Origin::data);
 }
 
 // Nothing more can reach the user: the dialogue stops instead of running blind. A reader that
@@ -135,25 +163,56 @@ void console_start() {
 }
 
 void console_print(const char* format, ...) {
-    char small[256];
     std::va_list arguments;
     va_start(arguments, format);
-    std::va_list copy;
-    va_copy(copy, arguments);
-    const int length = std::vsnprintf(small, sizeof small, format, arguments);
+    const char* own_text = format; // the start of the format's text not yet printed
+    const char* position = format;
+    while (*position != '\0') {
+        if (*position != '%') {
+            own_line_ends += *position == '\n' ? 1 : 0;
+            ++position;
+            continue;
+        }
+        const char* conversion = position + 1;
+        std::size_t width = 0;
+        for (; *conversion >= '0' && *conversion <= '9'; ++conversion) {
+            width = width * 10 + static_cast<std::size_t>(*conversion - '0');
+        }
+        char small[16]; // an int in decimal, or one character
+        const char* data = small;
+        std::size_t length = 0;
+        switch (*conversion) {
+        case 's':
+            data = va_arg(arguments, const char*);
+            length = std::strlen(data);
+            break;
+        case 'd':
+            length = static_cast<std::size_t>(
+                std::to_chars(small, small + sizeof small, va_arg(arguments, int)).ptr - small);
+            break;
+        case 'c':
+            small[0] = static_cast<char>(va_arg(arguments, int));
+            length = 1;
+            break;
+        case '%':
+            data = "%";
+            length = 1;
+            break;
+        default:
+            position = conversion; // not a conversion of ours: printed as it stands
+            continue;
+        }
+        append_shown(own_text, static_cast<std::size_t>(position - own_text), Origin::own_text);
+        append_converted(data, length, width);
+        position = conversion + 1;
+        own_text = position;
+    }
+    append_shown(own_text, static_cast<std::size_t>(position - own_text), Origin::own_text);
     va_end(arguments);
-    if (length < 0) {
-        va_end(copy);
-        return;
-    }
-    if (static_cast<std::size_t>(length) < sizeof small) {
-        append_shown(small, static_cast<std::size_t>(length));
-    } else {
-        std::vector<char> large(static_cast<std::size_t>(length) + 1);
-        std::vsnprintf(large.data(), large.size(), format, copy);
-        append_shown(large.data(), static_cast<std::size_t>(length));
-    }
-    va_end(copy);
+}
+
+std::size_t console_own_line_ends() {
+    return own_line_ends;
 }
 
 void console_flush() {
@@ -197,7 +256,7 @@ int console_read_key() {
     }
     if (key >= 0x20 && key != 0x7F) {
         const char echoed = static_cast<char>(key);
-        append_shown(&echoed, 1);
+        append_shown(&echoed, 1, Origin::data);
     }
     return key;
 }
@@ -261,6 +320,7 @@ void console_use_memory(std::string_view input, std::string* output, std::string
     lookahead = -2;
     input_ended = false;
     pending_output.clear();
+    own_line_ends = 0;
 }
 
 void console_use_standard_streams() {
@@ -269,4 +329,5 @@ void console_use_standard_streams() {
     lookahead = -2;
     input_ended = false;
     pending_output.clear();
+    own_line_ends = 0;
 }

@@ -2,6 +2,7 @@
 // Windows-1251, one byte a character; the console translates at the boundary.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -9,9 +10,18 @@
 // Prepares the console for Windows-1251 text where the platform has a switch for it.
 void console_start();
 
-// Formats like printf, on Windows-1251 text, and writes the result to the console. Control
-// bytes other than '\n', 0x7F and 0x98 are shown as '?', so data can never drive the terminal.
+// Formats like printf, on Windows-1251 text, and writes the result to the console. It knows
+// %s, %d and %c, each with an optional width of decimal digits (no flags, no precision), and %%;
+// another conversion is printed as it stands. The bytes of `format` are the program's own text,
+// those that a conversion brings in are data. Control bytes, 0x7F and 0x98 are shown as '?',
+// so data can never drive the terminal; only '\n' of the program's own text ends a line, and a
+// '\n' in data is shown as '?' too, so data can never forge a line.
 void console_print(const char* format, ...);
+
+// The number of line ends that formats have printed since the console was last pointed at
+// memory or the standard streams. Tests compare it with the line ends in the output: any other
+// would have come from data.
+std::size_t console_own_line_ends();
 
 // Everything printed reaches the console before any read; console_finish writes what is left.
 void console_flush();

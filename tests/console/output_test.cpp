@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -29,8 +30,9 @@ const char* const high_half_utf8[128] = {
     "ш",        "щ", "ъ", "ы", "ь", "э",        "ю", "я", // 0xF8
 };
 
-std::string expected_output_of(int byte) {
-    if (byte == '\n') {
+// What a byte becomes: the program's own text may end a line, data never does.
+std::string expected_output_of(int byte, bool own_text) {
+    if (byte == '\n' && own_text) {
         return "\n";
     }
     if (byte < 0x20 || byte == 0x7F) {
@@ -52,10 +54,25 @@ std::string printed(const char* format, const auto&... arguments) {
     return output;
 }
 
-TEST(ConsoleOutput, EveryByteIsShownByTheOutputRule) {
+TEST(ConsoleOutput, EveryByteOfDataIsShownByTheOutputRule) {
     for (int byte = 0; byte < 256; ++byte) {
         SCOPED_TRACE(byte);
-        EXPECT_EQ(printed("%c", byte), expected_output_of(byte));
+        EXPECT_EQ(printed("%c", byte), expected_output_of(byte, false));
+        const char text[] = {static_cast<char>(byte), '\0'};
+        if (byte != 0) {
+            EXPECT_EQ(printed("%s", text), expected_output_of(byte, false));
+        }
+    }
+}
+
+TEST(ConsoleOutput, EveryByteOfTheProgramsOwnTextIsShownByTheOutputRule) {
+    for (int byte = 1; byte < 256; ++byte) {
+        SCOPED_TRACE(byte);
+        if (byte == '%') {
+            continue; // a conversion, not text
+        }
+        const char format[] = {static_cast<char>(byte), '\0'};
+        EXPECT_EQ(printed(format), expected_output_of(byte, true));
     }
 }
 
@@ -69,6 +86,64 @@ TEST(ConsoleOutput, KnownCharactersAndAnEscapeSequence) {
 TEST(ConsoleOutput, FormatsWidthsOnWindows1251Bytes) {
     // Five Cyrillic letters are five bytes wide, so one blank pads them to six.
     EXPECT_EQ(printed("%6s|%6d|", "\xD1\xF3\xEC\xEC\xE0", 65535), " Сумма| 65535|");
+}
+
+// A data file's line end would start a line of the data's own, looking like a table row.
+TEST(ConsoleOutput, ALineEndInDataIsShownAndTheWidthStays) {
+    EXPECT_EQ(printed("|%32s|\n", "Evil\n|Forged row"), "|                Evil?|Forged row|\n");
+    EXPECT_EQ(printed("%s\n", "\n\r\n"), "???\n");
+}
+
+TEST(ConsoleOutput, CountsTheLineEndsOfItsOwnTextOnly) {
+    std::string output;
+    std::string errors;
+    console_use_memory("", &output, &errors);
+    console_print("a\n%s\n", "b\nc");
+    console_print("%c|%d\n\n", '\n', 7);
+    EXPECT_EQ(console_own_line_ends(), 4u);
+    console_use_memory("", &output, &errors);
+    EXPECT_EQ(console_own_line_ends(), 0u);
+    console_use_standard_streams();
+}
+
+struct FormatCase {
+    const char* format;
+    const char* text;
+    int number;
+};
+
+// Texts and numbers without control bytes come out as printf writes them.
+TEST(ConsoleOutput, PadsAsPrintfDoes) {
+    const FormatCase cases[] = {
+        {"|%32s|%6d|", "\xC8\xE2\xE0\xED\xEE\xE2", 0},
+        {"%8s|%6d|", "01.02.99", 65535},
+        {"%3s%3d", "longer than three", -2147483647 - 1},
+        {"%s Y/N : %d", "", -1},
+        {"%1s%1d", "x", 12},
+        {"100%% %s%d", "of", 100},
+        {"%22s|%d", "\xC0\xE4\xE2\xEE\xEA\xE0\xF2       ", 2147483647},
+    };
+    for (const FormatCase& test : cases) {
+        SCOPED_TRACE(test.format);
+        char expected[256];
+        std::snprintf(expected, sizeof expected, test.format, test.text, test.number);
+        std::string output;
+        std::string errors;
+        console_use_memory("", &output, &errors);
+        console_print(test.format, test.text, test.number);
+        console_flush();
+        console_use_standard_streams();
+        std::string shown_expected;
+        console_use_memory("", &shown_expected, &errors);
+        console_print("%s", expected);
+        console_flush();
+        console_use_standard_streams();
+        EXPECT_EQ(output, shown_expected);
+    }
+}
+
+TEST(ConsoleOutput, AnotherConversionIsPrintedAsItStands) {
+    EXPECT_EQ(printed("%x %5u %", 1), "%x %5u %");
 }
 
 TEST(ConsoleOutput, LongTextIsPrintedWhole) {

@@ -77,6 +77,13 @@ CRAFTED = [
     ("Пак\0Хлам".encode("cp866"), 2, "02.02.02", "Ли\0другое".encode("cp866")),
 ]
 
+# Line ends in the fields, which would start lines of the file's own: a forged table row, a
+# forged lawyer. Each shows as '?', and the columns stay where they are.
+FORGING = [
+    (b"Evil\n|Forged row", 10, b"01\n02.03", "Честный А.А."),
+    ("Доверчивый Д.Д.", 20, "02.02.02", "Злой\nАдвокат".encode("cp866")),
+]
+
 
 def data_of(rows, tail: bytes = b"") -> bytes:
     return b"".join(record(*row) for row in rows) + tail
@@ -159,6 +166,11 @@ LONG_ROWS = [
 CRAFTED_ROWS = [
     "|?[2J?Ким                        |     1|??01.01 |                    Ли|\n",
     "|                             Пак|     2|02.02.02|                    Ли|\n",
+]
+
+FORGING_ROWS = [
+    "|Evil?|Forged row                |    10|01?02.03|Честный А.А.          |\n",
+    "|Доверчивый Д.Д.                 |    20|02.02.02|Злой?Адвокат          |\n",
 ]
 
 
@@ -311,6 +323,11 @@ CASES = [
          Q_FIRST + "y\n" + table(CRAFTED_ROWS) + BUILT
          + Q_LIST + "y\nВсего адвокатов 1\nИмя адвоката\nЛи\n" + ASK_LAWYER + ASK_SUM
          + table(CRAFTED_ROWS) + Q_MORE + "n\n"),
+    Case("a line end in the data is shown as '?' and starts no line",
+         data_file(data_of(FORGING)), "yyЧестный А.А.\n0\nn",
+         Q_FIRST + "y\n" + table(FORGING_ROWS) + BUILT
+         + Q_LIST + "y\nВсего адвокатов 2\nИмя адвоката\nЗлой?Адвокат\nЧестный А.А.\n"
+         + ASK_LAWYER + ASK_SUM + table(FORGING_ROWS[:1]) + Q_MORE + "n\n"),
     Case("a data file without write permission is read", data_file(data_of(TWELVE[:1]), 0o444),
          "yn\nn", Q_FIRST + "y\n" + table(R[:1]) + BUILT + Q_LIST + "n\n" + ASK_LAWYER
          + not_found("") + Q_MORE + "n\n"),
