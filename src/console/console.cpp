@@ -69,6 +69,18 @@ int read_character() {
     return character;
 }
 
+// A key from the byte stream. A terminal that reads single keys no longer turns its
+// end-of-file character into the end of input, so the console does.
+int read_key_character() {
+    const int end_key = using_memory ? -1 : platform_end_of_input_key();
+    if (end_key >= 0 && peek_byte() == end_key) {
+        next_byte();
+        input_ended = true;
+        return -1;
+    }
+    return read_character();
+}
+
 // Where printed bytes come from. Only the program's own text may end a line: a line end in
 // data would let a data file add lines that look like the program's.
 enum class Origin { own_text, data };
@@ -247,7 +259,7 @@ int console_read_key() {
     // A console reads its own key only when no byte is read ahead, which would else be lost.
     const int console_key =
         !using_memory && lookahead == -2 ? platform_read_console_key() : no_console_key;
-    const int key = console_key != no_console_key ? console_key : read_character();
+    const int key = console_key != no_console_key ? console_key : read_key_character();
     if (!using_memory) {
         platform_end_key_read();
     }

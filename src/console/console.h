@@ -28,7 +28,9 @@ void console_flush();
 void console_finish();
 
 // Reads one keystroke without waiting for Enter and echoes it when it is printable. Returns its
-// Windows-1251 byte, or -1 at the end of input (or when reading fails).
+// Windows-1251 byte, or -1 at the end of input (or when reading fails). At a POSIX terminal
+// its end-of-file character (usually Ctrl-D) is the end of input; from a pipe or a file it is a
+// key like any other.
 int console_read_key();
 
 // Reads one line into `buffer` of `size` bytes: at most size-1 characters, without its line

@@ -28,6 +28,11 @@ int platform_read_console_key();
 void platform_begin_key_read();
 void platform_end_key_read();
 
+// During a key read from a terminal: the byte that terminal takes as the end of input (its
+// end-of-file character, usually Ctrl-D), which its key mode no longer turns into the end; -1
+// otherwise, and where no such byte is set.
+int platform_end_of_input_key();
+
 // Appends the terminal's form of one Windows-1251 byte that may be shown.
 void platform_encode_output(unsigned char byte, std::string& out);
 

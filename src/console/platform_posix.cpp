@@ -167,6 +167,14 @@ void platform_end_key_read() {
     restore_signal_handlers();
 }
 
+int platform_end_of_input_key() {
+    if (key_mode_active == 0) {
+        return -1;
+    }
+    const cc_t end_of_file = saved_mode.c_cc[VEOF];
+    return end_of_file == static_cast<cc_t>(_POSIX_VDISABLE) ? -1 : end_of_file;
+}
+
 void platform_encode_output(unsigned char byte, std::string& out) {
     append_utf8_of_windows_1251(byte, out);
 }

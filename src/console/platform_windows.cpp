@@ -108,6 +108,11 @@ int platform_read_console_key() {
 void platform_begin_key_read() {}
 void platform_end_key_read() {}
 
+// A console key comes from _getche; a byte of other input is never the end.
+int platform_end_of_input_key() {
+    return -1;
+}
+
 void platform_encode_output(unsigned char byte, std::string& out) {
     out.push_back(static_cast<char>(byte));
 }

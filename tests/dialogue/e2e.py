@@ -287,6 +287,10 @@ CASES = [
          + BUILT + Q_LIST + "Т\n" + Q_LIST + "[\n" + Q_LIST + "N\n" + ASK_LAWYER
          + not_found("Петров") + Q_MORE + "\n" + Q_MORE + "Y\n"
          + Q_LIST + "\n" + Q_LIST + "n\n" + ASK_LAWYER + not_found("x") + Q_MORE + "N\n"),
+    Case("Ctrl-D through a pipe is a wrong key at every question", data_file(data_of(TWELVE[:1])),
+         "\x04y\x04nx\n\x04n",
+         Q_FIRST + "\n" + Q_FIRST + "y\n" + table(R[:1]) + BUILT + Q_LIST + "\n" + Q_LIST + "n\n"
+         + ASK_LAWYER + not_found("x") + Q_MORE + "\n" + Q_MORE + "n\n"),
     Case("capital Y and N answer too", data_file(data_of(TWELVE[:1])), "YNx\nN",
          Q_FIRST + "Y\n" + table(R[:1]) + BUILT + Q_LIST + "N\n" + ASK_LAWYER + not_found("x")
          + Q_MORE + "N\n"),

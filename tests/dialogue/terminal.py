@@ -6,7 +6,9 @@
 Checks what only a terminal shows: a key is taken without Enter and echoed once, by the
 program; a line is read in canonical mode, echoed and edited by the terminal alone; and the
 terminal's mode after the program has ended is the mode it had before, also when the input
-ends at a line prompt (Ctrl-D) and when Ctrl-C interrupts a key read.
+ends at a line prompt (Ctrl-D) and when Ctrl-C interrupts a key read. The terminal's own
+end-of-file character (Ctrl-D, or whatever its mode names) ends the input at a question too,
+although a key is read in non-canonical mode, where the terminal no longer does that itself.
 
 Exits with 0 when every check passes, 1 when one fails, 77 when no pseudo-terminal can be had.
 """
@@ -18,6 +20,7 @@ import sys
 import tempfile
 import termios
 import time
+from typing import Optional
 
 TIMEOUT_SECONDS = 20
 
@@ -43,8 +46,14 @@ class Failure(Exception):
 class Session:
     """The program on the slave side of a new pseudo-terminal, as its controlling terminal."""
 
-    def __init__(self, program: str, directory: str):
+    def __init__(self, program: str, directory: str, end_of_file: Optional[bytes]):
+        """`end_of_file` is the terminal's end-of-file character; None disables it."""
         self.master, self.slave = os.openpty()
+        mode = termios.tcgetattr(self.slave)
+        if end_of_file is None:
+            end_of_file = bytes([os.fpathconf(self.slave, "PC_VDISABLE")])
+        mode[6][termios.VEOF] = end_of_file
+        termios.tcsetattr(self.slave, termios.TCSANOW, mode)
         self.mode_before = termios.tcgetattr(self.slave)
         self.received = b""
         self.status = None
@@ -168,6 +177,67 @@ def end_of_input_at_a_line(session: Session) -> None:
     mode_is_restored(session, "after the end of input")
 
 
+# The keys and lines that lead to each question, with what the terminal shows on the way.
+TO_THE_FIRST_LISTING_QUESTION = []
+TO_THE_LAWYER_LISTING_QUESTION = [
+    ("y", "y\n" + HEADER + "\n" + ROW + "\nДерево построено\n" + Q_LIST),
+]
+TO_THE_CONTINUE_QUESTION = [
+    ("n", "n\nДерево построено\n" + Q_LIST),
+    ("n", "n\n" + ASK_LAWYER),
+    ("Петров П.П.\n", "Петров П.П.\n" + ASK_SUM),
+    ("150\n", "150\n" + HEADER + "\n" + ROW + "\n" + Q_MORE),
+]
+
+
+def ctrl_d_at_a_question(path: list):
+    """Ctrl-D at the question that `path` leads to: one line end, status 0, the mode restored."""
+    def check(session: Session) -> None:
+        session.expect(Q_FIRST)
+        for typed, shown in path:
+            session.type(typed)
+            session.expect(shown)
+        key_mode_is_set(session)
+        session.type("\x04")
+        session.expect("\n")
+        exited_normally(session.wait())
+        session.expect_nothing_more()
+        mode_is_restored(session, "after Ctrl-D at a question")
+    return check
+
+
+def own_end_of_file_character(session: Session) -> None:
+    """The terminal's end-of-file character is Ctrl-A here: Ctrl-D is a wrong key."""
+    session.expect(Q_FIRST)
+    session.type("\x04")
+    session.expect("\n" + Q_FIRST)
+    session.type("\x01")
+    session.expect("\n")
+    exited_normally(session.wait())
+    session.expect_nothing_more()
+    mode_is_restored(session, "after Ctrl-A at a question")
+
+
+def no_end_of_file_character(session: Session) -> None:
+    """The terminal has no end-of-file character: neither Ctrl-D nor a zero byte (the value that
+    disables it on Linux) ends the input."""
+    session.expect(Q_FIRST)
+    session.type("\x04")
+    session.expect("\n" + Q_FIRST)
+    session.type("\x00")
+    session.expect("\n" + Q_FIRST)
+    session.type("n")
+    session.expect("n\nДерево построено\n" + Q_LIST)
+    session.type("n")
+    session.expect("n\n" + ASK_LAWYER)
+    session.type("x\n")
+    session.expect("x\n[x] не найден" + Q_MORE)
+    session.type("n")
+    session.expect("n\n")
+    exited_normally(session.wait())
+    mode_is_restored(session, "after the dialogue")
+
+
 def interrupt_at_a_key(session: Session) -> None:
     session.expect(Q_FIRST)
     session.type("x")
@@ -192,17 +262,28 @@ def main() -> int:
         print(f"skipped: no pseudo-terminal ({error})")
         return 77
 
+    ctrl_d = b"\x04"
     checks = [
-        ("a key without Enter, echoed once; a line in canonical mode", whole_query),
-        ("the mode is restored after Ctrl-D at a line prompt", end_of_input_at_a_line),
-        ("the mode is restored after Ctrl-C at a key", interrupt_at_a_key),
+        ("a key without Enter, echoed once; a line in canonical mode", whole_query, ctrl_d),
+        ("the mode is restored after Ctrl-D at a line prompt", end_of_input_at_a_line, ctrl_d),
+        ("the mode is restored after Ctrl-C at a key", interrupt_at_a_key, ctrl_d),
+        ("Ctrl-D at the first listing question ends the dialogue",
+         ctrl_d_at_a_question(TO_THE_FIRST_LISTING_QUESTION), ctrl_d),
+        ("Ctrl-D at the lawyer listing question ends the dialogue",
+         ctrl_d_at_a_question(TO_THE_LAWYER_LISTING_QUESTION), ctrl_d),
+        ("Ctrl-D at the continue question ends the dialogue",
+         ctrl_d_at_a_question(TO_THE_CONTINUE_QUESTION), ctrl_d),
+        ("the terminal's own end-of-file character ends the input at a question",
+         own_end_of_file_character, b"\x01"),
+        ("with no end-of-file character neither Ctrl-D nor a zero byte ends a question",
+         no_end_of_file_character, None),
     ]
     failed = 0
     with tempfile.TemporaryDirectory(prefix="depositors-terminal-") as directory:
         with open(os.path.join(directory, "BASE3.DAT"), "wb") as file:
             file.write(record("Иванов Иван Иванович", 150, "01.02.99", "Петров П.П."))
-        for name, check in checks:
-            session = Session(program, directory)
+        for name, check, end_of_file in checks:
+            session = Session(program, directory, end_of_file)
             try:
                 check(session)
                 print(f"ok    {name}")
