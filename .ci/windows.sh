@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The Windows build: cross-compiled with mingw-w64, its imports checked, every test run under
-# Wine (the unit suite, the piped dialogue transcripts, the console in a pseudo-terminal).
+# Wine (the unit suite, the piped dialogue transcripts, the console in a pseudo-terminal), then
+# the zip a Windows user unpacks: its contents, its README's line ends, the imports of the
+# programs in it, and a scripted run of them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,6 +15,7 @@ if [ "${1:-}" != "--with-wine" ]; then
     command -v cmake >/dev/null 2>&1 || need+=(cmake)
     command -v ninja >/dev/null 2>&1 || need+=(ninja-build)
     command -v python3 >/dev/null 2>&1 || need+=(python3)
+    command -v unzip >/dev/null 2>&1 || need+=(unzip)
     if [ ${#need[@]} -gt 0 ]; then
         export DEBIAN_FRONTEND=noninteractive
         apt-get update
@@ -26,17 +29,59 @@ fi
 cmake --preset windows
 cmake --build --preset windows
 
-# Linked statically: the program may import nothing but the DLLs every Windows has.
-program=build/windows/depositors.exe
-imports=$(x86_64-w64-mingw32-objdump -p "$program" | sed -n 's/^[[:space:]]*DLL Name: //p')
-echo "imports of $program:" $imports
-[ -n "$imports" ] || { echo "no imports found in $program" >&2; exit 1; }
-foreign=$(printf '%s\n' "$imports" | grep -viE \
-    '^(kernel32|user32|advapi32|shell32|ole32|oleaut32|ws2_32|msvcrt|ucrtbase|bcrypt|ntdll|api-ms-win-[a-z0-9-]+)\.dll$' \
-    || true)
-if [ -n "$foreign" ]; then
-    echo "$program imports DLLs that are not part of Windows:" $foreign >&2
-    exit 1
-fi
+# Linked statically: a program may import nothing but the DLLs every Windows has.
+check_imports() {
+    local program=$1 imports foreign
+    imports=$(x86_64-w64-mingw32-objdump -p "$program" | sed -n 's/^[[:space:]]*DLL Name: //p')
+    echo "imports of $program:" $imports
+    [ -n "$imports" ] || { echo "no imports found in $program" >&2; return 1; }
+    foreign=$(printf '%s\n' "$imports" | grep -viE \
+        '^(kernel32|user32|advapi32|shell32|ole32|oleaut32|ws2_32|msvcrt|ucrtbase|bcrypt|ntdll|api-ms-win-[a-z0-9-]+)\.dll$' \
+        || true)
+    if [ -n "$foreign" ]; then
+        echo "$program imports DLLs that are not part of Windows:" $foreign >&2
+        return 1
+    fi
+}
+check_imports build/windows/depositors.exe
 
 ctest --preset windows
+
+# The zip: one folder holding the two programs and README.txt, nothing else.
+rm -f build/windows/depositors-*-win64.zip
+(cd build/windows && cpack)
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/windows/CMakeCache.txt)
+folder=depositors-$version-win64
+zip=build/windows/$folder.zip
+[ -f "$zip" ] || { echo "cpack did not write $zip" >&2; exit 1; }
+unzip -l "$zip"
+files=$(unzip -Z1 "$zip" | grep -v '/$' | sort)
+expected=$(printf '%s\n' "$folder/README.txt" "$folder/depositors-sample.exe" \
+    "$folder/depositors.exe" | sort)
+if [ "$files" != "$expected" ]; then
+    echo "error: $zip holds" $files "instead of" $expected >&2
+    exit 1
+fi
+unpacked=$(mktemp -d)
+trap 'rm -rf "$unpacked"' EXIT
+unzip -q "$zip" -d "$unpacked"
+# Every line of README.txt ends in CR LF.
+readme=$unpacked/$folder/README.txt
+lines=$(wc -l <"$readme")
+crlf_lines=$(grep -c $'\r$' "$readme" || true)
+if [ "$lines" -eq 0 ] || [ "$crlf_lines" -ne "$lines" ] \
+    || [ "$(tail -c 2 "$readme" | od -An -tx1 | tr -d ' ')" != 0d0a ]; then
+    echo "error: $folder/README.txt does not end every line with CR LF" >&2
+    exit 1
+fi
+check_imports "$unpacked/$folder/depositors.exe"
+check_imports "$unpacked/$folder/depositors-sample.exe"
+# The unpacked programs: a sample file, and a scripted dialogue on it that lists 30 lawyers
+# (Windows-1251 text with CR LF).
+(
+    cd "$unpacked"
+    wine "$folder/depositors-sample.exe" </dev/null
+    printf 'ny\n' | wine "$folder/depositors.exe" | iconv -f CP1251 -t UTF-8 \
+        | grep -q $'Всего адвокатов 30\r$'
+)
+echo "zip ok: $zip"
