@@ -112,8 +112,15 @@ void search_and_select(LawyerNode* root, const std::set<std::string>& keys, cons
         if (node == nullptr) {
             fail("the selection is shorter than its count");
         }
-        if (node->next != nullptr && compare_names(node->record, node->next->record) > 0) {
-            fail("the selection is not sorted by name");
+        if (node->next != nullptr) {
+            const std::int32_t order = compare_names(node->record, node->next->record);
+            if (order > 0) {
+                fail("the selection is not sorted by name");
+            }
+            // A node's records are in file order, and so in the order of the block.
+            if (order == 0 && node->record > node->next->record) {
+                fail("equal names left their file order");
+            }
         }
         print_record_row(node->record, k == 0);
     }

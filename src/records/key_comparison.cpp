@@ -92,6 +92,10 @@ std::int32_t compare_lawyers(const Record* a, const Record* b) {
     return compare_field_keys<lawyer_width>(a->lawyer, b->lawyer);
 }
 
+std::size_t name_key_length(const Record* record) {
+    return key_length<name_width>(record->full_name);
+}
+
 std::int32_t compare_lawyer_to_text(const Record* record, const char* text) {
     const char* key = record->lawyer;
     const std::size_t length = key_length<lawyer_width>(key);

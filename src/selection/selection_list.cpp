@@ -1,8 +1,10 @@
 #include "selection/selection_list.h"
 
 #include "records/allocation.h"
-#include "records/key_comparison.h"
+#include "selection/name_sort.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 
 void append_record(SelectionList& list, const Record* record) {
@@ -19,38 +21,35 @@ void append_record(SelectionList& list, const Record* record) {
     list.tail = node;
 }
 
-namespace {
-
-// One pass over the whole list; true when it swapped nothing.
-bool bubble_pass(SelectionNode* head, RecordComparator comparator) {
-    bool sorted = true;
-    for (SelectionNode* node = head; node->next != nullptr; node = node->next) {
-        if (comparator(node->record, node->next->record) > 0) {
-            const Record* earlier = node->record;
-            node->record = node->next->record;
-            node->next->record = earlier;
-            sorted = false;
-        }
-    }
-    return sorted;
-}
-
-} // namespace
-
-SelectionList sort_selection(SelectionList list, RecordComparator comparator) {
+SelectionList sort_by_name(SelectionList list, SortTally& tally) {
+    tally = SortTally{};
     if (list.count <= 0) {
         return list;
     }
+    const auto count = static_cast<std::size_t>(list.count);
+    auto* entries = static_cast<NameSortEntry*>(allocate_or_exit(count * sizeof(NameSortEntry)));
+    const SelectionNode* node = list.head;
+    for (std::size_t i = 0; i < count; ++i, node = node->next) {
+        entries[i] = name_sort_entry(node->record);
+    }
     // n passes always suffice for n records, so the limit never leaves a list unsorted.
     bool sorted = false;
-    for (std::int32_t passes = 0; !sorted && passes < list.count; ++passes) {
-        sorted = bubble_pass(list.head, comparator);
+    while (!sorted && tally.passes < list.count) {
+        sorted = name_sort_pass(entries, count);
+        ++tally.passes;
     }
+    tally.comparisons = std::int64_t{tally.passes} * (list.count - 1);
+    SelectionNode* sorted_node = list.head;
+    for (std::size_t i = 0; i < count; ++i, sorted_node = sorted_node->next) {
+        sorted_node->record = entries[i].record;
+    }
+    std::free(entries);
     return list;
 }
 
 SelectionList sort_by_name(SelectionList list) {
-    return sort_selection(list, compare_names);
+    SortTally ignored;
+    return sort_by_name(list, ignored);
 }
 
 void release_selection(SelectionList list) {

@@ -1,7 +1,6 @@
 // One query's selected records: a singly linked list with a small header passed by value.
 #pragma once
 
-#include "records/key_comparison.h"
 #include "records/record.h"
 
 #include <cstdint>
@@ -25,13 +24,19 @@ struct SelectionList {
 // Appends `record` at the tail of the caller's list.
 void append_record(SelectionList& list, const Record* record);
 
-// Bubble-sorts the records by `comparator`, stably (only a positive result swaps two
-// neighbours), stopping after a pass without a swap or after `count` passes. Every pass runs
-// over the whole list. Returns the same head, tail and count; only record references move.
-SelectionList sort_selection(SelectionList list, RecordComparator comparator);
+// What a sort did: its passes, each of count - 1 comparisons.
+struct SortTally {
+    std::int32_t passes = 0;
+    std::int64_t comparisons = 0;
+};
 
-// sort_selection with compare_names: the order of the query's table.
+// Bubble-sorts the records by compare_names, the order of the query's table, stably (only a
+// name that orders after the next one swaps with it), stopping after a pass without a swap or
+// after `count` passes. Every pass runs over the whole list. Returns the same head, tail and
+// count; only record references move. The passes run over an array of the records and their
+// keys, obtained for the sort and released after it.
 SelectionList sort_by_name(SelectionList list);
+SelectionList sort_by_name(SelectionList list, SortTally& tally);
 
 // Releases the list's `count` nodes, never the records.
 void release_selection(SelectionList list);

@@ -1,3 +1,4 @@
+#include "reference_sort.h"
 #include "selection/selection_list.h"
 #include "support/case_names.h"
 #include "support/test_records.h"
@@ -88,27 +89,51 @@ const SortCase sort_cases[] = {
     {"unsigned byte order", {"\xC0", "z", "\xFF", "0"}, {3, 1, 0, 2}, 12},
 };
 
-class SortSelection : public testing::TestWithParam<SortCase> {};
+class SortSelection : public testing::TestWithParam<SortCase> {
+  protected:
+    // Sorts the case's records with `sort`, which returns the comparisons it made, and checks
+    // the order, the count and that the nodes stay as they were.
+    template <class Sort> void check_sort(Sort sort) {
+        const SortCase& c = GetParam();
+        std::vector<Record> records;
+        for (const std::string& name : c.names) {
+            records.push_back(make_record(name, "Lawyer"));
+        }
+        const SelectionList list = list_of(records);
+        const std::vector<SelectionNode*> nodes_before = nodes_of(list);
 
-TEST_P(SortSelection, SortsStablyWithinTheExpectedComparisons) {
-    const SortCase& c = GetParam();
-    std::vector<Record> records;
-    for (const std::string& name : c.names) {
-        records.push_back(make_record(name, "Lawyer"));
+        std::int64_t made = 0;
+        const SelectionList sorted = sort(list, made);
+
+        EXPECT_EQ(made, c.comparisons);
+        EXPECT_EQ(sorted.head, list.head);
+        EXPECT_EQ(sorted.tail, list.tail);
+        EXPECT_EQ(sorted.count, list.count);
+        EXPECT_EQ(nodes_of(sorted), nodes_before) << "nodes relinked";
+        EXPECT_EQ(order_of(sorted, records), c.sorted);
+        release_selection(sorted);
     }
-    const SelectionList list = list_of(records);
-    const std::vector<SelectionNode*> nodes_before = nodes_of(list);
+};
 
-    comparisons = 0;
-    const SelectionList sorted = sort_selection(list, counting_compare_names);
+// The plain sort, every comparison counted through the comparator.
+TEST_P(SortSelection, SortsStablyWithinTheExpectedComparisons) {
+    check_sort([](SelectionList list, std::int64_t& made) {
+        comparisons = 0;
+        const SelectionList sorted = reference_sort(list, counting_compare_names);
+        made = comparisons;
+        return sorted;
+    });
+}
 
-    EXPECT_EQ(comparisons, c.comparisons);
-    EXPECT_EQ(sorted.head, list.head);
-    EXPECT_EQ(sorted.tail, list.tail);
-    EXPECT_EQ(sorted.count, list.count);
-    EXPECT_EQ(nodes_of(sorted), nodes_before) << "nodes relinked";
-    EXPECT_EQ(order_of(sorted, records), c.sorted);
-    release_selection(sorted);
+// The program's sort, which compares keys without calling compare_names, and counts its
+// comparisons as its passes make them: count - 1 a pass.
+TEST_P(SortSelection, SortByNameMakesTheSamePassesAndComparisons) {
+    check_sort([](SelectionList list, std::int64_t& made) {
+        SortTally tally;
+        const SelectionList sorted = sort_by_name(list, tally);
+        made = tally.comparisons;
+        return sorted;
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SortSelection, testing::ValuesIn(sort_cases), case_name<SortCase>);
