@@ -1,24 +1,35 @@
 #!/usr/bin/env python3
-"""Times whole runs of the release depositors against the floor and against sqlite3.
+"""Times whole runs of the release depositors against the floor, sqlite3 and a Python script.
 
-For each data size it writes a BASE3.DAT with depositors-sample and times, as medians of several
-runs in the same sitting:
+For each data size it writes a BASE3.DAT with depositors-sample (with the --spread asked for)
+and times, as medians of several runs in the same sitting:
   - the floor: a process that only reads the file (cat BASE3.DAT > /dev/null);
   - depositors from its start to "Дерево построено" (the input ends right after the build);
-  - depositors answering one scripted query: no first listing, no lawyer listing, one lawyer
-    (the one of the file's first record), one minimum sum, no further query;
-  - sqlite3: the same records imported from a CSV made from the file, with an index on the
-    lawyer key, and the same query ordered the same way (the trimmed full name in BINARY
-    collation, ties in file order).
-Peak memory comes from /usr/bin/time -v. The query's rows from both programs are compared, so
-the two answers are known to be the same. Results go to a Markdown table, a JSON file and a PNG
-plot (gnuplot) in the output folder.
+  - sqlite3 importing the same records from a CSV made from the file, with an index on the
+    lawyer key;
+and, for each of two queries, the first (the lawyer of the file's first record, minimum sum
+30000) and the big one (the lawyer with the most records, minimum 0, so all of them):
+  - depositors answering it as one scripted run: no first listing, no lawyer listing, the
+    lawyer, the minimum, no further query; timed to its end and, within the same run, from
+    "Дерево построено" to its end;
+  - sqlite3 answering it from the imported database, ordered the same way (the trimmed full
+    name in BINARY collation, ties in file order);
+  - the peer, bench/peer_query.py: the plain Python script a user might write instead, which
+    reads the file, groups it by lawyer and answers, in a run of its own.
+Before anything is timed, each query's rows from all three are compared, so the answers are
+known to be the same. The big query runs only as often as --big-runs asks (it can take seconds
+a run), and not at all when it would select more than --big-limit rows. Peak memory comes from
+/usr/bin/time -v. Results go to Markdown tables, a JSON file and a PNG plot (gnuplot) in the
+output folder.
 
-Usage: bench/whole_run.py [--build build/release] [--runs 5] [--out build/whole-run]
-                          [--records 4000,100000,1000000,2000000] [--lawyers 30,1000]
+Usage: bench/whole_run.py [--build build/release] [--runs 5] [--big-runs 3] [--big-limit 30000]
+                          [--out build/whole-run] [--records 4000,100000,1000000,2000000]
+                          [--lawyers 30,1000] [--spread even|skewed]
+                          [--peer-python /usr/bin/python3]
 """
 
 import argparse
+import collections
 import csv
 import json
 import os
@@ -32,7 +43,13 @@ from pathlib import Path
 
 RECORD_SIZE = 64
 MINIMUM_SUM = 30000
+BIG_MINIMUM_SUM = 0
 TREE_BUILT = "Дерево построено"
+CONTINUE = "Продолжить?"
+PEER = Path(__file__).resolve().parent / "peer_query.py"
+# The distribution's own interpreter, as a user would run the peer; a Python built by hand may
+# start much more slowly.
+SYSTEM_PYTHON = "/usr/bin/python3"
 
 
 def recode_dos_cyrillic(data: bytes) -> bytes:
@@ -106,11 +123,11 @@ def run_marked(command, stdin_bytes, cwd, marker: str):
     return (marked - started) * 1000.0, (ended - started) * 1000.0
 
 
-def median_times(measurements, runs):
+def median_times(measurements, runs, warm_up=True):
     """Medians of what each measurement returns (a dict of times). The measurements take turns,
     one run each per round, so that a change in the machine's load falls on all of them alike;
-    one untimed round warms up. Quick ones get more rounds: as many as fit in about two
-    seconds, up to 41."""
+    one untimed round warms up, unless the caller has just run the same commands. Quick ones
+    get more rounds: as many as fit in about two seconds, up to 41."""
     def one_round():
         values = {}
         for measurement in measurements:
@@ -118,11 +135,11 @@ def median_times(measurements, runs):
         return values
 
     started = time.perf_counter()
-    warm_up = one_round()
+    first = one_round()
     round_ms = (time.perf_counter() - started) * 1000.0
     rounds = max(runs, min(41, int(2000.0 / max(round_ms, 1.0))))
-    times = {name: [] for name in warm_up}
-    for _ in range(rounds):
+    times = {name: [] if warm_up else [value] for name, value in first.items()}
+    for _ in range(rounds if warm_up else rounds - 1):
         for name, value in one_round().items():
             times[name].append(value)
     return {name: statistics.median(values) for name, values in times.items()}, rounds
@@ -149,17 +166,41 @@ def our_rows(output: str):
     return rows
 
 
-def measure(build: Path, records: int, lawyers: int, runs: int, work: Path):
+def our_table(output: str):
+    """The table as the program printed it, header row included: from its first bar to the
+    continue question. Through a pipe the prompts before it run together on one line."""
+    start, end = output.find("|"), output.rfind(CONTINUE)
+    return output[start:end] if 0 <= start < end else ""
+
+
+def query_inputs(lawyer: str, minimum: int):
+    """One query as each contender is asked it: the program's dialogue, sqlite3's script and
+    the peer's two lines."""
+    quoted_lawyer = lawyer.replace("'", "''")
+    return {
+        "ours": f"nn{lawyer}\n{minimum}\nn".encode(),
+        "sqlite": (".mode list\n"
+                   f"SELECT name, sum, date, lawyer FROM deposit WHERE lawyer = '{quoted_lawyer}' "
+                   f"AND sum >= {minimum} ORDER BY name COLLATE BINARY, rowid;\n").encode(),
+        "peer": f"{lawyer}\n{minimum}\n".encode(),
+    }
+
+
+def measure(build: Path, records: int, lawyers: int, spread: str, runs: int, big_runs: int,
+            big_limit: int, peer_python: str, work: Path):
     folder = work / f"{records}-{lawyers}"
     folder.mkdir(parents=True, exist_ok=True)
     data_file = folder / "BASE3.DAT"
     subprocess.run([str(build / "depositors-sample"), "--records", str(records), "--lawyers",
-                    str(lawyers), "--force", "--output", str(data_file)], check=True)
+                    str(lawyers), "--spread", spread, "--force", "--output", str(data_file)],
+                   check=True)
     rows = list(read_records(data_file))
-    lawyer = rows[0][3]
+    records_of_lawyer = collections.Counter(row[3] for row in rows)
+    # The busiest lawyer; of several as busy, the one that comes first in the file.
+    big_lawyer, big_count = records_of_lawyer.most_common(1)[0] if rows else ("", 0)
     program = [str(build / "depositors")]
+    peer = [peer_python, str(PEER)]
     to_tree_input = b"n"  # no first listing; the input then ends at the first question
-    query_input = f"nn{lawyer}\n{MINIMUM_SUM}\nn".encode()
 
     # The CSV a user would make: UTF-8, one line a record, in file order.
     csv_file = folder / "deposits.csv"
@@ -171,32 +212,37 @@ def measure(build: Path, records: int, lawyers: int, runs: int, work: Path):
         "CREATE TABLE deposit(name TEXT, sum INTEGER, date TEXT, lawyer TEXT);\n"
         f".import --csv {csv_file} deposit\n"
         "CREATE INDEX deposit_lawyer ON deposit(lawyer);\n").encode()
-    quoted_lawyer = lawyer.replace("'", "''")
-    query_script = (
-        ".mode list\n"
-        f"SELECT name, sum, date, lawyer FROM deposit WHERE lawyer = '{quoted_lawyer}' "
-        f"AND sum >= {MINIMUM_SUM} ORDER BY name COLLATE BINARY, rowid;\n").encode()
     sqlite = ["sqlite3", str(database)]
 
     def fresh_database():
         database.unlink(missing_ok=True)
 
-    # The answers first: both programs must give the same rows in the same order.
-    tree_output = subprocess.run(program, input=to_tree_input, cwd=folder, capture_output=True,
-                                 check=True).stdout.decode()
+    def output_of(command, stdin_bytes):
+        return subprocess.run(command, input=stdin_bytes, cwd=folder, capture_output=True,
+                              check=True).stdout.decode()
+
+    tree_output = output_of(program, to_tree_input)
     if TREE_BUILT not in tree_output:
         raise RuntimeError(f"{records} records: no '{TREE_BUILT}' in the output")
-    ours = our_rows(subprocess.run(program, input=query_input, cwd=folder, capture_output=True,
-                                   check=True).stdout.decode())
     fresh_database()
     subprocess.run(sqlite, input=import_script, cwd=folder, check=True,
                    stdout=subprocess.DEVNULL)
-    theirs = [(line.split("|")[0], int(line.split("|")[1])) for line in subprocess.run(
-        sqlite, input=query_script, cwd=folder, capture_output=True,
-        check=True).stdout.decode().splitlines()]
-    if ours != theirs:
-        raise RuntimeError(f"{records} records: the query answers differ "
-                           f"({len(ours)} rows against {len(theirs)})")
+
+    def checked_answer(name, inputs):
+        """The number of rows of the query, once all three have given the same ones in the same
+        order: sqlite3 the same names and sums, the peer the same table to the byte."""
+        ours_output = output_of(program, inputs["ours"])
+        ours = our_rows(ours_output)
+        theirs = [(line.split("|")[0], int(line.split("|")[1]))
+                  for line in output_of(sqlite, inputs["sqlite"]).splitlines()]
+        if ours != theirs:
+            raise RuntimeError(f"{records} records, {name} query: sqlite3's answer differs "
+                               f"({len(ours)} rows against {len(theirs)})")
+        peer_table = output_of(peer, inputs["peer"])
+        if peer_table != our_table(ours_output):
+            raise RuntimeError(f"{records} records, {name} query: the peer's table differs "
+                               f"({len(ours)} rows against {peer_table.count(chr(10))} lines)")
+        return len(ours)
 
     def timed(name, command, stdin_bytes, before=None):
         def measurement():
@@ -205,55 +251,120 @@ def measure(build: Path, records: int, lawyers: int, runs: int, work: Path):
             return {name: run_once(command, stdin_bytes, folder)}
         return measurement
 
-    # The query is timed within its own run: from the marker to the exit.
-    def query_run():
-        to_tree, whole = run_marked(program, query_input, folder, TREE_BUILT)
-        return {"tree_in_query_run_ms": to_tree, "whole_run_ms": whole,
-                "query_ms": whole - to_tree}
+    # Our query is timed within its own run: from the marker to the exit.
+    def query_run(prefix, stdin_bytes):
+        def measurement():
+            to_tree, whole = run_marked(program, stdin_bytes, folder, TREE_BUILT)
+            return {f"{prefix}tree_in_query_run_ms": to_tree, f"{prefix}whole_run_ms": whole,
+                    f"{prefix}query_ms": whole - to_tree}
+        return measurement
 
+    first_lawyer = rows[0][3] if rows else ""
+    first = query_inputs(first_lawyer, MINIMUM_SUM)
+    selected = checked_answer("first", first)
     medians, rounds = median_times([
         timed("floor_ms", ["cat", "BASE3.DAT"], None),
         timed("to_tree_ms", program, to_tree_input),
-        query_run,
+        query_run("", first["ours"]),
         timed("sqlite_import_ms", sqlite, import_script, fresh_database),
-        timed("sqlite_query_ms", sqlite, query_script),
+        timed("sqlite_query_ms", sqlite, first["sqlite"]),
+        timed("peer_query_ms", peer, first["peer"]),
     ], runs)
+
+    def query_figures(name, lawyer, minimum, lawyer_records, selected_rows, times, query_rounds,
+                      prefix):
+        return {
+            "query": name, "lawyer": lawyer, "minimum": minimum,
+            "lawyer_records": lawyer_records, "selected": selected_rows, "rounds": query_rounds,
+            "ours_whole_run_ms": times[f"{prefix}whole_run_ms"],
+            "ours_query_ms": times[f"{prefix}query_ms"],
+            "peer_ms": times[f"{prefix}peer_query_ms"],
+            "sqlite_query_ms": times[f"{prefix}sqlite_query_ms"],
+            "ours_run_per_peer":
+                times[f"{prefix}whole_run_ms"] / times[f"{prefix}peer_query_ms"],
+            "ours_run_per_sqlite_query":
+                times[f"{prefix}whole_run_ms"] / times[f"{prefix}sqlite_query_ms"],
+            "ours_query_per_sqlite_query":
+                times[f"{prefix}query_ms"] / times[f"{prefix}sqlite_query_ms"],
+        }
+
+    queries = [query_figures("first", first_lawyer, MINIMUM_SUM, records_of_lawyer[first_lawyer],
+                             selected, medians, rounds, "")]
+    if big_count > big_limit > 0:
+        queries.append({"query": "big", "lawyer": big_lawyer, "minimum": BIG_MINIMUM_SUM,
+                        "lawyer_records": big_count, "selected": big_count,
+                        "skipped": f"more rows than --big-limit {big_limit}"})
+    else:
+        big = query_inputs(big_lawyer, BIG_MINIMUM_SUM)
+        big_selected = checked_answer("big", big)
+        # The check has just run all three once: that is the warm-up.
+        big_medians, big_rounds = median_times([
+            query_run("big_", big["ours"]),
+            timed("big_sqlite_query_ms", sqlite, big["sqlite"]),
+            timed("big_peer_query_ms", peer, big["peer"]),
+        ], big_runs, warm_up=False)
+        queries.append(query_figures("big", big_lawyer, BIG_MINIMUM_SUM, big_count, big_selected,
+                                     big_medians, big_rounds, "big_"))
+
     result = {
-        "records": records, "lawyers": lawyers, "file_bytes": data_file.stat().st_size,
-        "selected": len(ours), "rounds": rounds, **medians,
+        "records": records, "lawyers": lawyers, "spread": spread,
+        "file_bytes": data_file.stat().st_size, "selected": selected, "rounds": rounds,
+        **medians,
         "floor_peak_kib": peak_memory_kib(["cat", "BASE3.DAT"], None, folder),
         "to_tree_peak_kib": peak_memory_kib(program, to_tree_input, folder),
-        "whole_run_peak_kib": peak_memory_kib(program, query_input, folder),
-        "sqlite_query_peak_kib": peak_memory_kib(sqlite, query_script, folder),
+        "whole_run_peak_kib": peak_memory_kib(program, first["ours"], folder),
+        "peer_query_peak_kib": peak_memory_kib(peer, first["peer"], folder),
+        "sqlite_query_peak_kib": peak_memory_kib(sqlite, first["sqlite"], folder),
         "sqlite_import_peak_kib": peak_memory_kib(sqlite, import_script, folder,
                                                   fresh_database),
+        "queries": queries,
     }
     shutil.rmtree(folder)
     return result
 
 
-def markdown_table(results):
+def markdown_tables(results):
+    """Two tables: the start of each file's runs (load, tree, import, memory), and each query."""
     lines = [
-        "| records | lawyers | selected | runs | floor ms | ours to tree ms | ours whole run ms "
-        "| ours query ms | sqlite import ms | sqlite query ms | tree / floor | run / floor "
-        "| sqlite import / ours to tree | ours run / sqlite query | ours query / sqlite query "
-        "| ours peak MiB | limit MiB | sqlite import peak MiB |",
-        "|" + "---:|" * 18,
+        "| records | lawyers | spread | runs | floor ms | ours to tree ms | sqlite import ms "
+        "| tree / floor | sqlite import / ours to tree | ours peak MiB | limit MiB "
+        "| peer peak MiB | sqlite import peak MiB |",
+        "|" + "---:|" * 13,
     ]
     for r in results:
         limit_kib = (1.2 * r["file_bytes"] + 8 * 1024 * 1024) / 1024
         cells = [
-            f"{r['records']:,}", f"{r['lawyers']:,}", f"{r['selected']:,}", f"{r['rounds']}",
-            f"{r['floor_ms']:.1f}", f"{r['to_tree_ms']:.1f}", f"{r['whole_run_ms']:.1f}",
-            f"{r['query_ms']:.1f}", f"{r['sqlite_import_ms']:.0f}", f"{r['sqlite_query_ms']:.1f}",
-            f"{r['to_tree_ms'] / r['floor_ms']:.1f}", f"{r['whole_run_ms'] / r['floor_ms']:.1f}",
+            f"{r['records']:,}", f"{r['lawyers']:,}", r["spread"], f"{r['rounds']}",
+            f"{r['floor_ms']:,.1f}", f"{r['to_tree_ms']:,.1f}", f"{r['sqlite_import_ms']:,.0f}",
+            f"{r['to_tree_ms'] / r['floor_ms']:.1f}",
             f"{r['sqlite_import_ms'] / r['to_tree_ms']:.1f}",
-            f"{r['whole_run_ms'] / r['sqlite_query_ms']:.1f}",
-            f"{r['query_ms'] / r['sqlite_query_ms']:.2f}",
             f"{max(r['to_tree_peak_kib'], r['whole_run_peak_kib']) / 1024:.1f}",
-            f"{limit_kib / 1024:.1f}", f"{r['sqlite_import_peak_kib'] / 1024:.1f}",
+            f"{limit_kib / 1024:.1f}", f"{r['peer_query_peak_kib'] / 1024:.1f}",
+            f"{r['sqlite_import_peak_kib'] / 1024:.1f}",
         ]
         lines.append("| " + " | ".join(cells) + " |")
+    lines += [
+        "",
+        "| records | lawyers | query | minimum | lawyer's records | selected | runs "
+        "| ours whole run ms | ours query ms | peer ms | sqlite query ms | run / floor "
+        "| ours run / peer | ours run / sqlite query | ours query / sqlite query |",
+        "|" + "---:|" * 15,
+    ]
+    for r in results:
+        for q in r["queries"]:
+            cells = [f"{r['records']:,}", f"{r['lawyers']:,}", q["query"], f"{q['minimum']}",
+                     f"{q['lawyer_records']:,}", f"{q['selected']:,}"]
+            if "skipped" in q:
+                cells += [f"skipped: {q['skipped']}"] + [""] * 8
+            else:
+                cells += [
+                    f"{q['rounds']}", f"{q['ours_whole_run_ms']:,.1f}", f"{q['ours_query_ms']:,.1f}",
+                    f"{q['peer_ms']:,.1f}", f"{q['sqlite_query_ms']:,.1f}",
+                    f"{q['ours_whole_run_ms'] / r['floor_ms']:,.1f}",
+                    f"{q['ours_run_per_peer']:,.2f}", f"{q['ours_run_per_sqlite_query']:,.1f}",
+                    f"{q['ours_query_per_sqlite_query']:,.2f}",
+                ]
+            lines.append("| " + " | ".join(cells) + " |")
     return "\n".join(lines) + "\n"
 
 
@@ -261,13 +372,20 @@ def plot(results, out: Path):
     if shutil.which("gnuplot") is None:
         print("whole_run.py: no gnuplot, so no plot (apt-get install gnuplot-nox)")
         return
+
+    def big(r, name):
+        query = r["queries"][-1]
+        return "?" if "skipped" in query else query[name]
+
     data = out / "whole_run.dat"
     with data.open("w") as table:
         for lawyers in sorted({r["lawyers"] for r in results}):
             table.write(f"# lawyers {lawyers}\n")
             for r in (r for r in results if r["lawyers"] == lawyers):
                 table.write(f"{r['records']} {r['floor_ms']} {r['to_tree_ms']} {r['query_ms']} "
-                            f"{r['sqlite_import_ms']} {r['sqlite_query_ms']}\n")
+                            f"{r['sqlite_import_ms']} {r['sqlite_query_ms']} "
+                            f"{r['peer_query_ms']} {big(r, 'ours_whole_run_ms')} "
+                            f"{big(r, 'peer_ms')}\n")
             table.write("\n\n")
     blocks = sorted({r["lawyers"] for r in results})
     series = []
@@ -277,20 +395,28 @@ def plot(results, out: Path):
             f"{lawyers} lawyers'",
             f"'{data}' index {index} using 1:4 with linespoints title 'ours: one query, "
             f"{lawyers} lawyers'",
+            f"'{data}' index {index} using 1:8 with linespoints title 'ours: whole run of the big "
+            f"query, {lawyers} lawyers'",
             f"'{data}' index {index} using 1:5 with linespoints dashtype 2 title 'sqlite3: "
             f"import, {lawyers} lawyers'",
             f"'{data}' index {index} using 1:6 with linespoints dashtype 2 title 'sqlite3: "
             f"query, {lawyers} lawyers'",
+            f"'{data}' index {index} using 1:7 with linespoints dashtype 4 title 'peer: whole run "
+            f"of one query, {lawyers} lawyers'",
+            f"'{data}' index {index} using 1:9 with linespoints dashtype 4 title 'peer: whole run "
+            f"of the big query, {lawyers} lawyers'",
         ]
     series.append(f"'{data}' index 0 using 1:2 with linespoints dashtype 3 lw 2 "
                   "title 'floor: cat of the file'")
+    spreads = ", ".join(sorted({r["spread"] for r in results}))
     script = "\n".join([
-        "set terminal pngcairo size 1000,650 font 'sans,10'",
+        "set terminal pngcairo size 1300,700 font 'sans,10'",
         f"set output '{out / 'whole_run.png'}'",
-        "set logscale xy", "set grid", "set key top left",
+        "set logscale xy", "set grid", "set key outside right top", "set datafile missing '?'",
         "set xlabel 'records in BASE3.DAT'", "set ylabel 'wall time, ms (median)'",
         "set format x '%.0s%c'",
-        "set title 'Whole runs of depositors against the floor and sqlite3'",
+        f"set title 'Whole runs of depositors against the floor, sqlite3 and the Python peer "
+        f"({spreads} spread)'",
         "plot " + ", \\\n     ".join(series), ""])
     subprocess.run(["gnuplot"], input=script.encode(), check=True)
 
@@ -301,37 +427,58 @@ def main():
                         help="build tree holding depositors and depositors-sample")
     parser.add_argument("--runs", default=5, type=int,
                         help="timed runs of each measurement, at the least")
+    parser.add_argument("--big-runs", default=3, type=int,
+                        help="timed runs of each contender on the big query, at the least")
+    parser.add_argument("--big-limit", default=30000, type=int,
+                        help="skip the big query where it selects more rows (0: never skip)")
     parser.add_argument("--out", default="build/whole-run", type=Path)
     parser.add_argument("--records", default="4000,100000,1000000,2000000")
     parser.add_argument("--lawyers", default="30,1000")
+    parser.add_argument("--spread", default="even", choices=["even", "skewed"],
+                        help="how depositors-sample shares the records out among the lawyers")
+    parser.add_argument("--peer-python",
+                        default=SYSTEM_PYTHON if Path(SYSTEM_PYTHON).exists() else sys.executable,
+                        help="the Python that runs bench/peer_query.py")
     args = parser.parse_args()
     for tool in ("depositors", "depositors-sample"):
         if not (args.build / tool).exists():
             sys.exit(f"whole_run.py: no {args.build / tool}; build it first, e.g. "
                      "cmake --preset release && cmake --build build/release")
     ensure_tools()
+    peer_version = subprocess.run([args.peer_python, "--version"], capture_output=True,
+                                  text=True, check=True).stdout.strip()
     args.out.mkdir(parents=True, exist_ok=True)
     results = []
     with tempfile.TemporaryDirectory(prefix="depositors-whole-run-") as work:
         for records in (int(n) for n in args.records.split(",")):
             for lawyers in (int(n) for n in args.lawyers.split(",")):
-                result = measure(args.build.resolve(), records, lawyers, args.runs, Path(work))
-                print(f"{records:>9,} records, {lawyers:>5,} lawyers: floor "
+                result = measure(args.build.resolve(), records, lawyers, args.spread, args.runs,
+                                 args.big_runs, args.big_limit, args.peer_python, Path(work))
+                result["peer_python"] = f"{args.peer_python} ({peer_version})"
+                print(f"{records:>9,} records, {lawyers:>5,} lawyers, {args.spread}: floor "
                       f"{result['floor_ms']:.1f} ms, to tree {result['to_tree_ms']:.1f} ms, "
-                      f"whole run {result['whole_run_ms']:.1f} ms (query "
-                      f"{result['query_ms']:.1f} ms), sqlite3 import "
-                      f"{result['sqlite_import_ms']:.1f} ms, query "
-                      f"{result['sqlite_query_ms']:.1f} ms", flush=True)
+                      f"sqlite3 import {result['sqlite_import_ms']:.1f} ms", flush=True)
+                for q in result["queries"]:
+                    print(f"    {q['query']} query ({q['selected']:,} rows): " + (
+                        f"skipped, {q['skipped']}" if "skipped" in q else
+                        f"ours whole run {q['ours_whole_run_ms']:.1f} ms (query "
+                        f"{q['ours_query_ms']:.1f} ms), peer {q['peer_ms']:.1f} ms, sqlite3 "
+                        f"query {q['sqlite_query_ms']:.1f} ms"), flush=True)
                 results.append(result)
     load = os.getloadavg()[0]
-    table = markdown_table(results)
+    tables = markdown_tables(results)
     (args.out / "whole_run.md").write_text(
-        f"Medians of at least {args.runs} runs; load average at the end {load:.1f}; "
-        f"minimum sum {MINIMUM_SUM}.\n\n" + table)
-    (args.out / "whole_run.json").write_text(json.dumps(results, indent=1) + "\n")
+        f"Medians of at least {args.runs} runs ({args.big_runs} for the big query); "
+        f"{args.spread} spread; the peer run by {args.peer_python} ({peer_version}); "
+        f"load average at the end {load:.1f}; the first query asks for "
+        f"the lawyer of the first record with minimum {MINIMUM_SUM}, the big one for the "
+        f"lawyer with the most records with minimum {BIG_MINIMUM_SUM}.\n\n" + tables,
+        encoding="utf-8")
+    (args.out / "whole_run.json").write_text(
+        json.dumps(results, indent=1, ensure_ascii=False) + "\n", encoding="utf-8")
     plot(results, args.out)
     print()
-    print(table)
+    print(tables)
 
 
 if __name__ == "__main__":

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""The command line of depositors-sample: its defaults, its refusals with status 2, and that
-it never replaces a file without --force.
+"""The command line of depositors-sample: its defaults, its refusals with status 2, that it
+never replaces a file without --force, and the bytes it writes, pinned.
 
 Usage: command_line.py [EMULATOR...] DEPOSITORS_SAMPLE
 Every path handed to the tool is relative, so the test also runs under an emulator."""
+import hashlib
 import os
 import subprocess
 import sys
@@ -21,6 +22,21 @@ def run(*arguments):
 def read(path):
     with open(path, "rb") as file:
         return file.read()
+
+
+# SHA-256 of files written by the tool. The even ones were taken before the skewed spread
+# existed: the default output may never change, since measurements and examples rely on it.
+# Every platform must write the same bytes, so these also hold for a Windows build.
+PINNED_FILES = [
+    ([], "ae1fa0836b40a257c48f67242fba33a142e9009fe70dcf8892e20cbe6f5f03f1"),
+    (["--spread", "even"], "ae1fa0836b40a257c48f67242fba33a142e9009fe70dcf8892e20cbe6f5f03f1"),
+    (["--records", "20000", "--lawyers", "1000", "--seed", "7"],
+     "608f856f969f66ddd5df16dfcdab0f2a512b6fb25a370c0f8cf479ad5dc487df"),
+    (["--records", "250", "--lawyers", "1000", "--seed", "0"],
+     "ca27b199943d3f4dbd37e6b9c7d8cd341d06fd85f1298b0b37d7fd279fb5cd03"),
+    (["--records", "20000", "--lawyers", "1000", "--seed", "7", "--spread=skewed"],
+     "e09ede9bb770f7b80c2600531d91e18cb974c3a258de9186e38519d7d52889a6"),
+]
 
 
 class CommandLine(unittest.TestCase):
@@ -54,10 +70,18 @@ class CommandLine(unittest.TestCase):
         self.assertEqual(read("s1.dat"), read("again.dat"))
         self.assertNotEqual(read("s0.dat"), read("s1.dat"))
 
+    def test_the_same_options_write_the_pinned_bytes(self):
+        for arguments, digest in PINNED_FILES:
+            with self.subTest(arguments=arguments):
+                result = run(*arguments, "--output", "pinned.dat", "--force")
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(hashlib.sha256(read("pinned.dat")).hexdigest(), digest)
+
     def test_help_describes_the_options(self):
         result = run("--help")
         self.assertEqual(result.returncode, 0)
-        for option in ["--records N", "--lawyers L", "--seed S", "--force", "--output PATH"]:
+        for option in ["--records N", "--lawyers L", "--seed S", "--force", "--output PATH",
+                       "--spread even", "--spread skewed", "1/(r + L/40)"]:
             self.assertIn(option, result.stdout)
         self.assertFalse(os.path.exists("BASE3.DAT"))
 
@@ -74,6 +98,10 @@ class CommandLine(unittest.TestCase):
             ["--lawyers", "99999999"],
             ["--seed", "18446744073709551616"],
             ["--seed", "1.5"],
+            ["--spread", "uneven"],
+            ["--spread", "Skewed"],
+            ["--spread="],
+            ["--spread"],
             ["--output", ""],
             ["--force=yes"],
             ["--bogus"],

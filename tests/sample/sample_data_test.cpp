@@ -8,9 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
+#include <numeric>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -72,18 +76,20 @@ struct Shape {
     const char* what; // the case's name
     std::int64_t records;
     std::int32_t lawyers;
+    LawyerSpread spread = LawyerSpread::even;
 };
 
 // Keeps ctest's test names short: the case name already says what the shape is.
 void PrintTo(const Shape& shape, std::ostream* out) {
-    *out << shape.records << " records, " << shape.lawyers << " lawyers";
+    *out << shape.records << " records, " << shape.lawyers << " lawyers"
+         << (shape.spread == LawyerSpread::skewed ? ", skewed" : "");
 }
 
 class SampleShapeTest : public SampleFileTest, public testing::WithParamInterface<Shape> {};
 
 TEST_P(SampleShapeTest, LoadsAndEveryLawyerIsFoundByItsName) {
     const Shape shape = GetParam();
-    const std::string bytes = generate({shape.records, shape.lawyers, 7});
+    const std::string bytes = generate({shape.records, shape.lawyers, 7, shape.spread});
     ASSERT_EQ(bytes.size(), static_cast<std::size_t>(shape.records) * record_size);
     for (std::size_t i = 0; i < static_cast<std::size_t>(shape.records); ++i) {
         expect_cp866_text(bytes, i * record_size + offsetof(Record, full_name), 32, i);
@@ -118,22 +124,91 @@ TEST_P(SampleShapeTest, LoadsAndEveryLawyerIsFoundByItsName) {
     release_tree(root);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, SampleShapeTest,
-                         testing::Values(Shape{"NoRecords", 0, 30}, Shape{"OneRecord", 1, 30},
-                                         Shape{"OneRecordALawyer", 30, 30},
-                                         Shape{"TheBuildsSample", 4000, 30},
-                                         Shape{"AThousandLawyers", 20000, 1000},
-                                         Shape{"FewerRecordsThanLawyers", 1500, 2000}),
-                         [](const testing::TestParamInfo<Shape>& shape) {
-                             return std::string(shape.param.what);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, SampleShapeTest,
+    testing::Values(Shape{"NoRecords", 0, 30}, Shape{"OneRecord", 1, 30},
+                    Shape{"OneRecordALawyer", 30, 30}, Shape{"TheBuildsSample", 4000, 30},
+                    Shape{"AThousandLawyers", 20000, 1000},
+                    Shape{"FewerRecordsThanLawyers", 1500, 2000},
+                    Shape{"SkewedOneRecordALawyer", 30, 30, LawyerSpread::skewed},
+                    Shape{"SkewedAThousandLawyers", 20000, 1000, LawyerSpread::skewed},
+                    Shape{"SkewedFewerRecordsThanLawyers", 1500, 2000, LawyerSpread::skewed}),
+    [](const testing::TestParamInfo<Shape>& shape) { return std::string(shape.param.what); });
 
 TEST_F(SampleFileTest, TheSameSeedGivesTheSameBytesAndAnotherSeedOthers) {
-    const std::string first = generate({4000, 30, 11});
-    EXPECT_EQ(generate({4000, 30, 11}), first);
-    const std::string other_seed = generate({4000, 30, 12});
-    ASSERT_EQ(other_seed.size(), first.size());
-    EXPECT_NE(other_seed, first);
+    for (const LawyerSpread spread : {LawyerSpread::even, LawyerSpread::skewed}) {
+        const std::string first = generate({4000, 30, 11, spread});
+        EXPECT_EQ(generate({4000, 30, 11, spread}), first);
+        const std::string other_seed = generate({4000, 30, 12, spread});
+        ASSERT_EQ(other_seed.size(), first.size());
+        EXPECT_NE(other_seed, first);
+    }
+    EXPECT_NE(generate({4000, 30, 11, LawyerSpread::skewed}),
+              generate({4000, 30, 11, LawyerSpread::even}));
+}
+
+// The number of records of each lawyer in `bytes`, busiest first.
+std::vector<std::int64_t> records_per_lawyer(const std::string& bytes) {
+    std::map<std::string, std::int64_t> counts;
+    for (std::size_t at = 0; at + record_size <= bytes.size(); at += record_size) {
+        ++counts[bytes.substr(at + offsetof(Record, lawyer), 21)];
+    }
+    std::vector<std::int64_t> sizes;
+    for (const auto& [lawyer, count] : counts) {
+        sizes.push_back(count);
+    }
+    std::sort(sizes.begin(), sizes.end(), std::greater<>());
+    return sizes;
+}
+
+// A few lawyers with many clients: the busiest about 11 times the mean, the busiest tenth of
+// the lawyers with some 40 % of the records, the least busy well below the mean. The even
+// spread stays within two and a half times the mean.
+TEST_F(SampleFileTest, TheSkewedSpreadGivesAFewLawyersManyClients) {
+    struct Case {
+        std::int32_t lawyers;
+        LawyerSpread spread;
+        double busiest_low, busiest_high;     // the busiest lawyer's records over the mean
+        double top_tenth_low, top_tenth_high; // the busiest tenth's share of all records
+    };
+    for (const Case& c : {Case{1000, LawyerSpread::skewed, 9.0, 12.5, 0.38, 0.50},
+                          Case{100, LawyerSpread::skewed, 9.0, 12.0, 0.40, 0.52},
+                          Case{1000, LawyerSpread::even, 1.2, 2.5, 0.12, 0.20}}) {
+        constexpr std::int64_t records = 100000;
+        const std::vector<std::int64_t> sizes =
+            records_per_lawyer(generate({records, c.lawyers, 1998, c.spread}));
+        ASSERT_EQ(sizes.size(), static_cast<std::size_t>(c.lawyers));
+        const double mean = static_cast<double>(records) / c.lawyers;
+        const double busiest = static_cast<double>(sizes.front()) / mean;
+        EXPECT_GE(busiest, c.busiest_low) << c.lawyers << " lawyers";
+        EXPECT_LE(busiest, c.busiest_high) << c.lawyers << " lawyers";
+        const auto top_tenth =
+            std::accumulate(sizes.begin(), sizes.begin() + c.lawyers / 10, std::int64_t{0});
+        const double share = static_cast<double>(top_tenth) / records;
+        EXPECT_GE(share, c.top_tenth_low) << c.lawyers << " lawyers";
+        EXPECT_LE(share, c.top_tenth_high) << c.lawyers << " lawyers";
+        if (c.spread == LawyerSpread::skewed) {
+            EXPECT_LT(static_cast<double>(sizes.back()), mean / 2) << c.lawyers << " lawyers";
+        }
+    }
+}
+
+// The draw takes a bound of at most 2^32, so the weights of all lawyers must stay below it.
+TEST(SkewedLawyerWeight, FallsWithTheRankAndAddsUpToLessThanTwoToThe32) {
+    EXPECT_EQ(skewed_lawyer_weight(0, 1000), (std::uint32_t{1} << 26) / 25);
+    EXPECT_EQ(skewed_lawyer_weight(975, 1000), (std::uint32_t{1} << 26) / 1000);
+    for (const std::int32_t lawyers : {1, 2, 3, 39, 40, 1000, available_lawyer_count()}) {
+        std::uint64_t sum = 0;
+        std::uint32_t previous = skewed_lawyer_weight(0, lawyers);
+        for (std::int32_t rank = 0; rank < lawyers; ++rank) {
+            const std::uint32_t weight = skewed_lawyer_weight(rank, lawyers);
+            ASSERT_GE(weight, 1u) << lawyers << " lawyers, rank " << rank;
+            ASSERT_LE(weight, previous) << lawyers << " lawyers, rank " << rank;
+            previous = weight;
+            sum += weight;
+        }
+        EXPECT_LT(sum, std::uint64_t{1} << 32) << lawyers << " lawyers";
+    }
 }
 
 // What makes the file useful to try queries on: many small sums and some large ones, and

@@ -22,8 +22,8 @@ constexpr std::int64_t max_records = std::numeric_limits<std::int32_t>::max();
 
 void print_help() {
     std::printf(
-        "Usage: depositors-sample [--records N] [--lawyers L] [--seed S] [--force] [--output "
-        "PATH]\n"
+        "Usage: depositors-sample [--records N] [--lawyers L] [--spread even|skewed] [--seed S]\n"
+        "                         [--force] [--output PATH]\n"
         "\n"
         "Writes a data file of N invented 64-byte depositor records for the depositors program:\n"
         "Russian names in code page 866, sums from 0 to 65535, dates as dd-mm-yy, and L distinct\n"
@@ -32,6 +32,13 @@ void print_help() {
         "  --records N    number of records, 0 to %lld (default 4000)\n"
         "  --lawyers L    number of distinct lawyers, 1 to %d (default 30); all of them\n"
         "                 appear when N is at least L\n"
+        "  --spread even  records shared out nearly evenly: the busiest lawyers have up to\n"
+        "                 three times as many as the least busy (the default)\n"
+        "  --spread skewed\n"
+        "                 a few lawyers with many clients, as in real practices: the lawyer of\n"
+        "                 rank r (0 the busiest) is weighted 1/(r + L/40), so the busiest has\n"
+        "                 about 11 times the mean (some 10,700 of 1,000,000 records at 1000\n"
+        "                 lawyers) and the rest taper off\n"
         "  --seed S       seed of the pseudo-random sequence, 0 to 18446744073709551615\n"
         "                 (default 1998)\n"
         "  --output PATH  file to write (default BASE3.DAT in the current directory)\n"
@@ -87,7 +94,8 @@ std::string parse_command_line(int argc, char** argv, CommandLine& line) {
             has_value = true;
         }
         const bool takes_value = argument == "--records" || argument == "--lawyers" ||
-                                 argument == "--seed" || argument == "--output";
+                                 argument == "--spread" || argument == "--seed" ||
+                                 argument == "--output";
         if (takes_value && !has_value) {
             if (i + 1 == argc) {
                 return "option '" + std::string(argument) + "' needs a value";
@@ -108,6 +116,14 @@ std::string parse_command_line(int argc, char** argv, CommandLine& line) {
                                             line.settings.lawyer_count)) {
                 return "--lawyers needs a whole number from 1 to " +
                        std::to_string(available_lawyer_count()) + ", not " + shown_value;
+            }
+        } else if (argument == "--spread") {
+            if (value == "even") {
+                line.settings.spread = LawyerSpread::even;
+            } else if (value == "skewed") {
+                line.settings.spread = LawyerSpread::skewed;
+            } else {
+                return "--spread needs 'even' or 'skewed', not " + shown_value;
             }
         } else if (argument == "--seed") {
             if (!parse_number<std::uint64_t>(value, 0, std::numeric_limits<std::uint64_t>::max(),

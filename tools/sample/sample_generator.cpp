@@ -115,15 +115,36 @@ void put_deposit_date(unsigned char* field, SampleRandom& random) {
 }
 
 // Picks each record's lawyer: a lawyer not used yet as often as needed for every lawyer to
-// appear by the end of the file (spreading first appearances evenly), otherwise a random one,
-// the lower indexes up to three times as busy as the higher ones.
+// appear by the end of the file (spreading first appearances evenly), otherwise a random one:
+// with the even spread the lower indexes up to three times as busy as the higher ones, with
+// the skewed spread in proportion to each lawyer's weight.
 struct LawyerPicker {
     std::int32_t lawyer_count;
     std::int64_t records_left;
     std::vector<bool> used;
     std::int32_t unused_count;
     std::int32_t next_unused = 0;
+    // Skewed spread only: the weights of lawyers 0 to i added up, searched once a record.
+    std::vector<std::uint64_t> weight_sums{};
 };
+
+// The ranks are shuffled so that the busiest lawyer is not also the one of the first record,
+// whom the picker takes first.
+std::vector<std::uint64_t> skewed_weight_sums(SampleRandom& random, std::int32_t lawyer_count) {
+    const auto count = static_cast<std::uint32_t>(lawyer_count);
+    std::vector<std::int32_t> ranks(count);
+    std::iota(ranks.begin(), ranks.end(), 0);
+    for (std::uint32_t i = 0; i + 1 < count; ++i) {
+        std::swap(ranks[i], ranks[i + random_below(random, count - i)]);
+    }
+    std::vector<std::uint64_t> sums;
+    std::uint64_t sum = 0;
+    for (const std::int32_t rank : ranks) {
+        sum += skewed_lawyer_weight(rank, lawyer_count);
+        sums.push_back(sum);
+    }
+    return sums;
+}
 
 std::int32_t pick_lawyer(LawyerPicker& picker, SampleRandom& random) {
     const auto count = static_cast<std::uint64_t>(picker.lawyer_count);
@@ -139,6 +160,11 @@ std::int32_t pick_lawyer(LawyerPicker& picker, SampleRandom& random) {
             ++picker.next_unused;
         }
         lawyer = picker.next_unused;
+    } else if (!picker.weight_sums.empty()) {
+        const std::uint64_t drawn = random_below(random, picker.weight_sums.back());
+        const auto chosen =
+            std::upper_bound(picker.weight_sums.begin(), picker.weight_sums.end(), drawn);
+        lawyer = static_cast<std::int32_t>(chosen - picker.weight_sums.begin());
     } else {
         std::uint32_t index = random_below(random, count);
         if (coin(random, 50)) {
@@ -241,6 +267,14 @@ std::uint32_t random_below(SampleRandom& random, std::uint64_t bound) {
     return static_cast<std::uint32_t>(((next_random(random) >> 32) * bound) >> 32);
 }
 
+std::uint32_t skewed_lawyer_weight(std::int32_t rank, std::int32_t lawyer_count) {
+    // 2^26 / (rank + L / 40) with numerator and denominator times 40, so no fraction is formed.
+    constexpr std::uint64_t scaled_one = std::uint64_t{40} << 26;
+    const std::uint64_t denominator =
+        40 * static_cast<std::uint64_t>(rank) + static_cast<std::uint64_t>(lawyer_count);
+    return static_cast<std::uint32_t>(scaled_one / denominator);
+}
+
 std::int32_t available_lawyer_count() {
     return static_cast<std::int32_t>(lawyer_names().total);
 }
@@ -267,6 +301,9 @@ bool write_sample_records(std::FILE* file, const SampleSettings& settings) {
     const auto lawyer_total = static_cast<std::int32_t>(lawyers.size());
     LawyerPicker picker{lawyer_total, settings.record_count,
                         std::vector<bool>(lawyers.size(), false), lawyer_total};
+    if (settings.spread == LawyerSpread::skewed && lawyer_total > 0) {
+        picker.weight_sums = skewed_weight_sums(random, lawyer_total);
+    }
 
     const auto block = std::make_unique<unsigned char[]>(records_per_block * record_size);
     std::int64_t remaining = settings.record_count;
