@@ -280,6 +280,39 @@ BENCHMARK(select_and_sort)
     ->ArgName("selected")
     ->Unit(benchmark::kMicrosecond);
 
+// The name sort alone on k records of one lawyer, with its cost per comparison that its passes
+// make (count - 1 a pass), so that sizes compare.
+void name_sort(benchmark::State& state) {
+    const std::int32_t size = arg(state, 0);
+    const std::vector<Record>& records = loaded_records(size, 1);
+    std::int64_t comparisons = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        SelectionList selection;
+        for (const Record& record : records) {
+            append_record(selection, &record);
+        }
+        state.ResumeTiming();
+        SortTally tally;
+        selection = sort_by_name(selection, tally);
+        comparisons += tally.comparisons;
+        benchmark::DoNotOptimize(selection.head);
+        state.PauseTiming();
+        release_selection(selection);
+        state.ResumeTiming();
+    }
+    state.counters["per_comparison"] =
+        benchmark::Counter(static_cast<double>(comparisons),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(name_sort)
+    ->Arg(100)
+    ->Arg(1'000)
+    ->Arg(10'000)
+    ->Arg(40'000)
+    ->ArgName("selected")
+    ->Unit(benchmark::kMillisecond);
+
 // The table of a selection as the console formats it, into memory.
 void print_table(benchmark::State& state) {
     const std::vector<Record>& records = loaded_records(arg(state, 0), 1);
