@@ -22,7 +22,7 @@ a run), and not at all when it would select more than --big-limit rows. Peak mem
 /usr/bin/time -v. Results go to Markdown tables, a JSON file and a PNG plot (gnuplot) in the
 output folder.
 
-Usage: bench/whole_run.py [--build build/release] [--runs 5] [--big-runs 3] [--big-limit 30000]
+Usage: bench/whole_run.py [--build build/release] [--runs 5] [--big-runs 3] [--big-limit 50000]
                           [--out build/whole-run] [--records 4000,100000,1000000,2000000]
                           [--lawyers 30,1000] [--spread even|skewed]
                           [--peer-python /usr/bin/python3]
@@ -305,6 +305,8 @@ def measure(build: Path, records: int, lawyers: int, spread: str, runs: int, big
         ], big_runs, warm_up=False)
         queries.append(query_figures("big", big_lawyer, BIG_MINIMUM_SUM, big_count, big_selected,
                                      big_medians, big_rounds, "big_"))
+        # The sort's scratch array grows with the rows selected: the big query's peak counts.
+        queries[-1]["ours_peak_kib"] = peak_memory_kib(program, big["ours"], folder)
 
     result = {
         "records": records, "lawyers": lawyers, "spread": spread,
@@ -323,6 +325,12 @@ def measure(build: Path, records: int, lawyers: int, spread: str, runs: int, big
     return result
 
 
+def ours_peak_kib(result):
+    """Our highest peak of the file's runs: to the tree, the first query, the big one."""
+    return max([result["to_tree_peak_kib"], result["whole_run_peak_kib"],
+                *(query.get("ours_peak_kib", 0) for query in result["queries"])])
+
+
 def markdown_tables(results):
     """Two tables: the start of each file's runs (load, tree, import, memory), and each query."""
     lines = [
@@ -338,7 +346,7 @@ def markdown_tables(results):
             f"{r['floor_ms']:,.1f}", f"{r['to_tree_ms']:,.1f}", f"{r['sqlite_import_ms']:,.0f}",
             f"{r['to_tree_ms'] / r['floor_ms']:.1f}",
             f"{r['sqlite_import_ms'] / r['to_tree_ms']:.1f}",
-            f"{max(r['to_tree_peak_kib'], r['whole_run_peak_kib']) / 1024:.1f}",
+            f"{ours_peak_kib(r) / 1024:.1f}",
             f"{limit_kib / 1024:.1f}", f"{r['peer_query_peak_kib'] / 1024:.1f}",
             f"{r['sqlite_import_peak_kib'] / 1024:.1f}",
         ]
@@ -347,15 +355,16 @@ def markdown_tables(results):
         "",
         "| records | lawyers | query | minimum | lawyer's records | selected | runs "
         "| ours whole run ms | ours query ms | peer ms | sqlite query ms | run / floor "
-        "| ours run / peer | ours run / sqlite query | ours query / sqlite query |",
-        "|" + "---:|" * 15,
+        "| ours run / peer | ours run / sqlite query | ours query / sqlite query "
+        "| sqlite import and query / ours run |",
+        "|" + "---:|" * 16,
     ]
     for r in results:
         for q in r["queries"]:
             cells = [f"{r['records']:,}", f"{r['lawyers']:,}", q["query"], f"{q['minimum']}",
                      f"{q['lawyer_records']:,}", f"{q['selected']:,}"]
             if "skipped" in q:
-                cells += [f"skipped: {q['skipped']}"] + [""] * 8
+                cells += [f"skipped: {q['skipped']}"] + [""] * 9
             else:
                 cells += [
                     f"{q['rounds']}", f"{q['ours_whole_run_ms']:,.1f}", f"{q['ours_query_ms']:,.1f}",
@@ -363,6 +372,7 @@ def markdown_tables(results):
                     f"{q['ours_whole_run_ms'] / r['floor_ms']:,.1f}",
                     f"{q['ours_run_per_peer']:,.2f}", f"{q['ours_run_per_sqlite_query']:,.1f}",
                     f"{q['ours_query_per_sqlite_query']:,.2f}",
+                    f"{(r['sqlite_import_ms'] + q['sqlite_query_ms']) / q['ours_whole_run_ms']:,.1f}",
                 ]
             lines.append("| " + " | ".join(cells) + " |")
     return "\n".join(lines) + "\n"
@@ -429,7 +439,7 @@ def main():
                         help="timed runs of each measurement, at the least")
     parser.add_argument("--big-runs", default=3, type=int,
                         help="timed runs of each contender on the big query, at the least")
-    parser.add_argument("--big-limit", default=30000, type=int,
+    parser.add_argument("--big-limit", default=50000, type=int,
                         help="skip the big query where it selects more rows (0: never skip)")
     parser.add_argument("--out", default="build/whole-run", type=Path)
     parser.add_argument("--records", default="4000,100000,1000000,2000000")
