@@ -48,7 +48,8 @@ TEST_F(LoadFaults, FollowsALinkToARegularFile) {
 }
 
 TEST_F(LoadFaults, LoadsAReadOnlyFile) {
-    // Run as root the permission is not enforced; the file is still opened for reading only.
+    // Root may open it for update too; records.permissions_as_nobody runs this case as nobody,
+    // where only a read-only open succeeds.
     write_data_file(two_records_and_a_half);
     ASSERT_EQ(chmod(data_file_name, 0444), 0);
     const LoadResult result = load_records();
@@ -59,7 +60,8 @@ TEST_F(LoadFaults, LoadsAReadOnlyFile) {
 
 TEST_F(LoadFaults, RefusesAnUnreadableFile) {
     if (geteuid() == 0) {
-        GTEST_SKIP() << "root reads a file without read permission";
+        GTEST_SKIP() << "root reads a file without read permission "
+                        "(records.permissions_as_nobody runs this case as nobody)";
     }
     write_data_file(two_records_and_a_half);
     ASSERT_EQ(chmod(data_file_name, 0), 0);
