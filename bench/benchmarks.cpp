@@ -7,6 +7,7 @@
 #include "index/lawyer_tree.h"
 #include "records/allocation.h"
 #include "records/key_comparison.h"
+#include "records/recode.h"
 #include "records/record_store.h"
 #include "selection/selection_list.h"
 
@@ -134,6 +135,17 @@ void recode(benchmark::State& state) {
 }
 BENCHMARK(recode)->Arg(1'000'000)->ArgName("records")->Unit(benchmark::kMillisecond);
 
+// The recode as load_records runs it, record by record over the block.
+void recode_records(benchmark::State& state) {
+    std::vector<Record> records = loaded_records(arg(state, 0), 30);
+    for (auto _ : state) {
+        recode_record_texts(records.data(), static_cast<std::int32_t>(records.size()));
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0) * 64);
+}
+BENCHMARK(recode_records)->Arg(1'000'000)->ArgName("records")->Unit(benchmark::kMillisecond);
+
 // Every record inserted in file order, as the query loop does before "Дерево построено".
 void tree_build(benchmark::State& state) {
     const std::vector<Record>& records = loaded_records(arg(state, 0), arg(state, 1));
@@ -147,6 +159,29 @@ void tree_build(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(tree_build)->Apply(record_shapes);
+
+// The same build on the block that load_records filled, where the program's records lie
+// (huge pages where the system gives them), rather than on a copy in a vector.
+void tree_build_loaded(benchmark::State& state) {
+    if (const LoadResult result = load_from(data_folder(arg(state, 0), arg(state, 1)));
+        !result.ok) {
+        state.SkipWithError(result.message.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        LawyerNode* root = nullptr;
+        for (std::int32_t i = 0; i < record_store.record_count; ++i) {
+            root = tree_insert(root, &record_store.records[i], compare_lawyers);
+        }
+        benchmark::DoNotOptimize(root);
+        state.PauseTiming();
+        release_tree(root);
+        state.ResumeTiming();
+    }
+    release_records();
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(tree_build_loaded)->Apply(record_shapes);
 
 // Every record's path down the finished tree, with the comparisons of its insertion, but
 // without joining a node or rebalancing: the cost of the walk itself (node, its records array,

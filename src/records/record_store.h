@@ -8,8 +8,8 @@
 #include <string>
 
 // All records of BASE3.DAT in file order, in one block that is obtained once, filled by one
-// read and never moved, changed or released before the program ends: the lawyer tree and
-// every selection point into it.
+// read (of huge pages where the system offers them) and never moved, changed or released before the
+// program ends: the lawyer tree and every selection point into it.
 struct RecordStore {
     Record* records = nullptr;     // record_count records, or none
     std::int32_t record_count = 0; // 0 or more
@@ -31,13 +31,18 @@ struct LoadResult {
 // Cyrillic text. On failure the store is left empty and the result says why.
 LoadResult load_records();
 
+// What load_records does once it has opened the file: the type, the size and the bytes all come
+// from `descriptor` (fresh from its open, at the file's start), whatever the name names by then.
+// The descriptor stays open.
+LoadResult load_records_from_descriptor(int descriptor);
+
 // Fills record_store from `size` bytes laid out like the data file, without touching any file:
 // the whole records among them are copied into a block of their own and converted like a loaded
 // file. Lets a fuzzer or a test run the program on a store made in memory.
 LoadResult load_records_from_memory(const char* bytes, std::size_t size);
 
-// Frees the store's block and empties the store. The program never needs it (the store lives
-// until the end); a fuzzer that loads many stores in one process does.
+// Frees the store's block the way it was obtained and empties the store. The program never needs it
+// (the store lives until the end); a fuzzer that loads many stores in one process does.
 void release_records();
 
 // Converts the code page 866 letters among `length` bytes to Windows-1251, in place.

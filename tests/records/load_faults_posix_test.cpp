@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -46,7 +48,8 @@ TEST_F(LoadFaults, FollowsALinkToARegularFile) {
 }
 
 TEST_F(LoadFaults, LoadsAReadOnlyFile) {
-    // Run as root the permission is not enforced; the file is still opened for reading only.
+    // Root may open it for update too; records.permissions_as_nobody runs this case as nobody,
+    // where only a read-only open succeeds.
     write_data_file(two_records_and_a_half);
     ASSERT_EQ(chmod(data_file_name, 0444), 0);
     const LoadResult result = load_records();
@@ -57,7 +60,8 @@ TEST_F(LoadFaults, LoadsAReadOnlyFile) {
 
 TEST_F(LoadFaults, RefusesAnUnreadableFile) {
     if (geteuid() == 0) {
-        GTEST_SKIP() << "root reads a file without read permission";
+        GTEST_SKIP() << "root reads a file without read permission "
+                        "(records.permissions_as_nobody runs this case as nobody)";
     }
     write_data_file(two_records_and_a_half);
     ASSERT_EQ(chmod(data_file_name, 0), 0);
@@ -71,6 +75,123 @@ TEST_F(LoadFaults, RefusesMoreRecordsThanTheCountHoldsFromTheSizeAlone) {
     const std::uintmax_t size = (std::uintmax_t{1} << 31) * 64;
     ASSERT_EQ(truncate(data_file_name, static_cast<off_t>(size)), 0);
     expect_refused("too large: more than 2147483647 records");
+}
+
+// The lowest free descriptor number: it changes when a load leaves a descriptor open.
+int lowest_free_descriptor() {
+    const int probe = dup(STDERR_FILENO);
+    close(probe);
+    return probe;
+}
+
+TEST_F(LoadFaults, ClosesTheFileWhateverTheOutcome) {
+    struct Setup {
+        const char* what;
+        void (*make)();
+    };
+    const Setup setups[] = {
+        {"a loaded file", [] { write_data_file(two_records_and_a_half); }},
+        {"a directory", [] { std::filesystem::create_directory(data_file_name); }},
+        {"a FIFO", [] { ASSERT_EQ(mkfifo(data_file_name, 0644), 0); }},
+        {"a device", [] { std::filesystem::create_symlink("/dev/null", data_file_name); }},
+        {"a file shorter than measured",
+         [] { std::filesystem::create_symlink("/sys/kernel/uevent_seqnum", data_file_name); }},
+    };
+    for (const Setup& setup : setups) {
+        SCOPED_TRACE(setup.what);
+        std::filesystem::remove_all(data_file_name);
+        setup.make();
+        const int free_before = lowest_free_descriptor();
+        load_records();
+        EXPECT_EQ(lowest_free_descriptor(), free_before);
+        release_records();
+    }
+}
+
+// The name may name another file by the time the opened one is looked at and read: the type,
+// the size and the bytes are those of the file that was opened.
+TEST_F(LoadFaults, JudgesAndReadsTheOpenedFileWhateverTheNameBecomes) {
+    struct Swap {
+        const char* what;
+        void (*replace_name)();
+    };
+    const Swap swaps[] = {
+        {"removed", [] { ASSERT_EQ(unlink(data_file_name), 0); }},
+        {"a FIFO, which would block a read by name",
+         [] {
+             ASSERT_EQ(unlink(data_file_name), 0);
+             ASSERT_EQ(mkfifo(data_file_name, 0644), 0);
+         }},
+        {"a directory",
+         [] {
+             ASSERT_EQ(unlink(data_file_name), 0);
+             std::filesystem::create_directory(data_file_name);
+         }},
+        {"a larger file, renamed over it",
+         [] {
+             write_data_file_named("larger.dat", std::string(5 * 64, 'L'));
+             std::filesystem::rename("larger.dat", data_file_name);
+         }},
+        {"a symbolic link to a device",
+         [] {
+             ASSERT_EQ(unlink(data_file_name), 0);
+             std::filesystem::create_symlink("/dev/zero", data_file_name);
+         }},
+    };
+    for (const Swap& swap : swaps) {
+        SCOPED_TRACE(std::string("the name then names ") + swap.what);
+        std::filesystem::remove_all(data_file_name);
+        write_data_file(two_records_and_a_half);
+        const int descriptor = open(data_file_name, O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(descriptor, 0);
+        swap.replace_name();
+        alarm(10); // should anything block on the FIFO, the run ends instead of hanging
+        const LoadResult result = load_records_from_descriptor(descriptor);
+        alarm(0);
+        close(descriptor);
+        EXPECT_TRUE(result.ok) << result.message;
+        ASSERT_EQ(record_store.record_count, 2);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(record_store.records), 128),
+                  two_records_and_a_half.substr(0, 128));
+        release_records();
+    }
+}
+
+TEST_F(LoadFaults, RefusesAnOpenedFileThatIsNoRegularFileWhateverTheNameNames) {
+    write_data_file(two_records_and_a_half); // the name names a good file throughout
+    std::filesystem::create_directory("folder");
+    ASSERT_EQ(mkfifo("fifo", 0644), 0);
+    const struct {
+        const char* path;
+        const char* message;
+    } opened_files[] = {
+        {"folder", "is a directory"},
+        {"fifo", "not a regular file"},
+        {"/dev/zero", "not a regular file"},
+    };
+    for (const auto& opened : opened_files) {
+        SCOPED_TRACE(opened.path);
+        const int descriptor = open(opened.path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(descriptor, 0) << std::strerror(errno);
+        const LoadResult result = load_records_from_descriptor(descriptor);
+        close(descriptor);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.message, opened.message);
+        EXPECT_EQ(record_store.records, nullptr);
+        EXPECT_EQ(record_store.record_count, 0);
+    }
+}
+
+TEST_F(LoadFaults, CountsTheRecordsTheOpenedFileHoldsWhenItIsRead) {
+    // Shortened after the open, under the same name and inode: 1 record, not the 2 it had.
+    write_data_file(two_records_and_a_half);
+    const int descriptor = open(data_file_name, O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(descriptor, 0);
+    ASSERT_EQ(truncate(data_file_name, 100), 0);
+    const LoadResult result = load_records_from_descriptor(descriptor);
+    close(descriptor);
+    EXPECT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(record_store.record_count, 1);
 }
 
 } // namespace

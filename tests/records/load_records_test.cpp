@@ -52,8 +52,7 @@ TEST_F(LoadRecords, CountsWholeRecordsOnly) {
         EXPECT_TRUE(result.ok);
         EXPECT_EQ(result.message, "");
         EXPECT_EQ(record_store.record_count, size.records);
-        std::free(record_store.records);
-        record_store = RecordStore{};
+        release_records();
     }
 }
 

@@ -1,9 +1,11 @@
 #include "console/windows_1251.h"
+#include "records/recode.h"
 #include "records/record_store.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -61,6 +63,71 @@ TEST(RecodeDosCyrillic, TouchesOnlyTheGivenRange) {
     EXPECT_EQ(std::memcmp(bytes, "\x80\xC0\xC0\x80", 4), 0);
     recode_dos_cyrillic(bytes, 0);
     EXPECT_EQ(std::memcmp(bytes, "\x80\xC0\xC0\x80", 4), 0);
+}
+
+// Byte `position` of round `round`: over the 256 rounds every position takes every value.
+char pattern_byte(std::size_t position, unsigned round) {
+    return static_cast<char>((round + 37 * position) & 0xFFu);
+}
+
+// The vector code against the byte-at-a-time reference: every length from 0 to 70, from every
+// start within a 16-byte lane, every byte value at every position, and the bytes around the
+// range untouched.
+TEST(RecodeDosCyrillic, AgreesWithTheByteAtATimeReferenceEverywhere) {
+    constexpr std::size_t guard = 16, longest = 70;
+    std::string wrong;
+    for (std::size_t start = 0; start < 16; ++start) {
+        for (std::size_t length = 0; length <= longest; ++length) {
+            for (unsigned round = 0; round < 256; ++round) {
+                char fast[guard + longest + guard];
+                for (std::size_t i = 0; i < sizeof fast; ++i) {
+                    fast[i] = pattern_byte(i, round);
+                }
+                char reference[sizeof fast];
+                std::memcpy(reference, fast, sizeof fast);
+                recode_dos_cyrillic(fast + start, length);
+                recode_text_portable(reference + start, length);
+                if (std::memcmp(fast, reference, sizeof fast) != 0 && wrong.size() < 400) {
+                    wrong += " start " + std::to_string(start) + " length " +
+                             std::to_string(length) + " round " + std::to_string(round) + ";";
+                }
+            }
+        }
+    }
+    EXPECT_EQ(wrong, "");
+}
+
+// The loader's recode of whole records: name and lawyer converted as the reference converts
+// them, sum and date as they were, whatever byte lies where, at every start of the block a
+// record may have.
+TEST(RecodeDosCyrillic, RecodesRecordsAsTheReferenceDoes) {
+    constexpr std::size_t records = 3;
+    std::string wrong;
+    for (std::size_t start = 0; start < 16; start += alignof(Record)) {
+        for (unsigned round = 0; round < 256; ++round) {
+            alignas(16) char fast[16 + records * sizeof(Record)];
+            for (std::size_t i = 0; i < sizeof fast; ++i) {
+                fast[i] = pattern_byte(i, round);
+            }
+            alignas(16) char reference[sizeof fast];
+            std::memcpy(reference, fast, sizeof fast);
+            recode_record_texts(reinterpret_cast<Record*>(fast + start), records);
+            recode_record_texts_portable(reinterpret_cast<Record*>(reference + start), records);
+            if (std::memcmp(fast, reference, sizeof fast) != 0 && wrong.size() < 400) {
+                wrong += " start " + std::to_string(start) + " round " + std::to_string(round);
+            }
+            for (std::size_t k = 0; k < records; ++k) {
+                const std::size_t record = start + k * sizeof(Record);
+                for (std::size_t at = record + offsetof(Record, sum);
+                     at < record + offsetof(Record, lawyer); ++at) {
+                    if (fast[at] != pattern_byte(at, round) && wrong.size() < 400) {
+                        wrong += " sum or date changed at " + std::to_string(at);
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(wrong, "");
 }
 
 } // namespace

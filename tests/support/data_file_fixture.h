@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -24,8 +23,7 @@ class DataFileTest : public testing::Test {
     }
 
     void TearDown() override {
-        std::free(record_store.records);
-        record_store = RecordStore{};
+        release_records();
         std::filesystem::current_path(original_directory);
         std::error_code ignored;
         std::filesystem::remove_all(directory, ignored);

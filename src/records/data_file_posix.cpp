@@ -1,0 +1,69 @@
+// The data file on POSIX systems: one open, non-blocking so that a FIFO or a device without data
+// cannot hold the program, then everything from that descriptor.
+#include "records/platform.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+OpenedFile platform_open_for_reading(const char* name) {
+    OpenedFile opened;
+    // O_NOCTTY: a terminal named BASE3.DAT must not become the program's controlling terminal.
+    do {
+        opened.descriptor = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    } while (opened.descriptor < 0 && errno == EINTR);
+    if (opened.descriptor < 0) {
+        opened.error = errno;
+    }
+    return opened;
+}
+
+void platform_close(int descriptor) {
+    close(descriptor);
+}
+
+FileFacts platform_facts_of(int descriptor) {
+    struct stat status;
+    if (fstat(descriptor, &status) != 0) {
+        return FileFacts{errno};
+    }
+    FileFacts facts;
+    facts.kind = S_ISREG(status.st_mode)   ? FileKind::regular
+                 : S_ISDIR(status.st_mode) ? FileKind::directory
+                                           : FileKind::other;
+    facts.size = static_cast<std::uintmax_t>(status.st_size);
+    return facts;
+}
+
+int platform_prepare_reading(int descriptor) {
+    const int flags = fcntl(descriptor, F_GETFL);
+    if (flags < 0 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+        return errno;
+    }
+    return 0;
+}
+
+ReadOutcome platform_read_fully(int descriptor, char* into, std::size_t length) {
+    // One call reads at most about 2 GiB on Linux; larger blocks take several.
+    constexpr std::size_t most_at_once = std::size_t{1} << 30;
+    ReadOutcome outcome;
+    while (outcome.delivered < length) {
+        const std::size_t wanted = std::min(length - outcome.delivered, most_at_once);
+        const ssize_t got = read(descriptor, into + outcome.delivered, wanted);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            outcome.error = errno;
+            break;
+        }
+        if (got == 0) {
+            break;
+        }
+        outcome.delivered += static_cast<std::size_t>(got);
+    }
+    return outcome;
+}

@@ -1,0 +1,67 @@
+// The data file on Windows: one _open, binary and read-only, then everything from that
+// descriptor.
+#include "records/platform.h"
+
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <algorithm>
+
+OpenedFile platform_open_for_reading(const char* name) {
+    OpenedFile opened;
+    opened.descriptor = _open(name, _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    if (opened.descriptor < 0) {
+        opened.error = errno;
+        // Windows opens no directory as a file, and says only EACCES: the name, looked at after
+        // the refusal, tells a directory from a file that may not be read.
+        struct _stat64 status;
+        opened.directory = _stat64(name, &status) == 0 && (status.st_mode & _S_IFMT) == _S_IFDIR;
+    }
+    return opened;
+}
+
+void platform_close(int descriptor) {
+    _close(descriptor);
+}
+
+FileFacts platform_facts_of(int descriptor) {
+    struct _stat64 status;
+    if (_fstat64(descriptor, &status) != 0) {
+        return FileFacts{errno};
+    }
+    FileFacts facts;
+    const auto type = status.st_mode & _S_IFMT;
+    facts.kind = type == _S_IFREG   ? FileKind::regular
+                 : type == _S_IFDIR ? FileKind::directory
+                                    : FileKind::other;
+    facts.size = static_cast<std::uintmax_t>(status.st_size);
+    return facts;
+}
+
+int platform_prepare_reading(int) {
+    return 0; // _open never opens without blocking
+}
+
+ReadOutcome platform_read_fully(int descriptor, char* into, std::size_t length) {
+    // _read takes an unsigned count and returns an int.
+    constexpr std::size_t most_at_once = std::size_t{1} << 30;
+    ReadOutcome outcome;
+    while (outcome.delivered < length) {
+        const auto wanted =
+            static_cast<unsigned>(std::min(length - outcome.delivered, most_at_once));
+        const int got = _read(descriptor, into + outcome.delivered, wanted);
+        if (got < 0) {
+            outcome.error = errno;
+            break;
+        }
+        if (got == 0) {
+            break;
+        }
+        outcome.delivered += static_cast<std::size_t>(got);
+    }
+    return outcome;
+}

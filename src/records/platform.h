@@ -1,0 +1,44 @@
+// What each platform gives the loader: one open of the data file, the facts and the bytes of
+// the file so opened, and the memory of the record block. One implementation per platform;
+// nothing outside records/ includes this.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct OpenedFile {
+    int descriptor = -1;    // -1 when the open failed
+    int error = 0;          // why it failed
+    bool directory = false; // it failed on a directory, where the platform opens none as a file
+};
+
+// Opens `name` for reading only, without waiting on a FIFO or a device that has no data yet.
+OpenedFile platform_open_for_reading(const char* name);
+void platform_close(int descriptor);
+
+enum class FileKind { regular, directory, other };
+
+struct FileFacts {
+    int error = 0; // 0, or why the descriptor could not be looked at
+    FileKind kind = FileKind::other;
+    std::uintmax_t size = 0; // in bytes, for a regular file
+};
+
+// What the descriptor refers to: the file that was opened, whatever its name now names.
+FileFacts platform_facts_of(int descriptor);
+
+// Lets reads of the descriptor wait for their bytes again; 0, or the error number.
+int platform_prepare_reading(int descriptor);
+
+struct ReadOutcome {
+    std::size_t delivered = 0;
+    int error = 0; // 0 when the reads ended at `length` or at the end of the file
+};
+
+// Reads `length` bytes from the descriptor's position, over short and interrupted reads, and
+// stops early only at the end of the file or on an error.
+ReadOutcome platform_read_fully(int descriptor, char* into, std::size_t length);
+
+// The one block of the records, and its release; null when no memory can be had.
+void* platform_obtain_record_block(std::size_t bytes);
+void platform_release_record_block(void* block);

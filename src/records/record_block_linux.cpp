@@ -1,0 +1,36 @@
+// The record block on Linux: a block of a huge page or more is aligned to huge pages and offered
+// to transparent huge pages, so that its first touch takes one fault per 2 MiB instead of one
+// per 4 KiB, and the scattered record reads of the tree build and the sort miss the TLB less.
+#include "records/platform.h"
+
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+constexpr std::size_t huge_page_size = std::size_t{2} << 20;
+
+} // namespace
+
+void* platform_obtain_record_block(std::size_t bytes) {
+    if (bytes < huge_page_size) {
+        return std::malloc(bytes); // exactly as large as the records: nothing a huge page helps
+    }
+    if (bytes > SIZE_MAX - huge_page_size) {
+        return nullptr;
+    }
+    const std::size_t rounded = (bytes + huge_page_size - 1) / huge_page_size * huge_page_size;
+    void* block = std::aligned_alloc(huge_page_size, rounded);
+    if (block != nullptr) {
+        // Before the first touch, which is the read. Refused (THP off, an old kernel), the
+        // block simply keeps its small pages.
+        madvise(block, rounded, MADV_HUGEPAGE);
+    }
+    return block;
+}
+
+void platform_release_record_block(void* block) {
+    std::free(block); // aligned_alloc's blocks are freed like malloc's
+}

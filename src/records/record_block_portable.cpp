@@ -1,0 +1,13 @@
+// The record block where no huge pages are offered to an ordinary program (on Windows large
+// pages need a privilege): plain malloc and free.
+#include "records/platform.h"
+
+#include <cstdlib>
+
+void* platform_obtain_record_block(std::size_t bytes) {
+    return std::malloc(bytes);
+}
+
+void platform_release_record_block(void* block) {
+    std::free(block);
+}
