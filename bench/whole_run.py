@@ -25,7 +25,7 @@ output folder.
 Usage: bench/whole_run.py [--build build/release] [--runs 5] [--big-runs 3] [--big-limit 50000]
                           [--out build/whole-run] [--records 4000,100000,1000000,2000000]
                           [--lawyers 30,1000] [--spread even|skewed]
-                          [--peer-python /usr/bin/python3]
+                          [--sample path/to/depositors-sample] [--peer-python /usr/bin/python3]
 """
 
 import argparse
@@ -186,12 +186,12 @@ def query_inputs(lawyer: str, minimum: int):
     }
 
 
-def measure(build: Path, records: int, lawyers: int, spread: str, runs: int, big_runs: int,
-            big_limit: int, peer_python: str, work: Path):
+def measure(build: Path, sample: Path, records: int, lawyers: int, spread: str, runs: int,
+            big_runs: int, big_limit: int, peer_python: str, work: Path):
     folder = work / f"{records}-{lawyers}"
     folder.mkdir(parents=True, exist_ok=True)
     data_file = folder / "BASE3.DAT"
-    subprocess.run([str(build / "depositors-sample"), "--records", str(records), "--lawyers",
+    subprocess.run([str(sample), "--records", str(records), "--lawyers",
                     str(lawyers), "--spread", spread, "--force", "--output", str(data_file)],
                    check=True)
     rows = list(read_records(data_file))
@@ -446,13 +446,17 @@ def main():
     parser.add_argument("--lawyers", default="30,1000")
     parser.add_argument("--spread", default="even", choices=["even", "skewed"],
                         help="how depositors-sample shares the records out among the lawyers")
+    parser.add_argument("--sample", type=Path,
+                        help="the depositors-sample that writes the files (default: the one of "
+                             "--build), so that an older build can be timed on the same data")
     parser.add_argument("--peer-python",
                         default=SYSTEM_PYTHON if Path(SYSTEM_PYTHON).exists() else sys.executable,
                         help="the Python that runs bench/peer_query.py")
     args = parser.parse_args()
-    for tool in ("depositors", "depositors-sample"):
-        if not (args.build / tool).exists():
-            sys.exit(f"whole_run.py: no {args.build / tool}; build it first, e.g. "
+    sample = (args.sample or args.build / "depositors-sample").resolve()
+    for tool in (args.build / "depositors", sample):
+        if not tool.exists():
+            sys.exit(f"whole_run.py: no {tool}; build it first, e.g. "
                      "cmake --preset release && cmake --build build/release")
     ensure_tools()
     peer_version = subprocess.run([args.peer_python, "--version"], capture_output=True,
@@ -462,8 +466,9 @@ def main():
     with tempfile.TemporaryDirectory(prefix="depositors-whole-run-") as work:
         for records in (int(n) for n in args.records.split(",")):
             for lawyers in (int(n) for n in args.lawyers.split(",")):
-                result = measure(args.build.resolve(), records, lawyers, args.spread, args.runs,
-                                 args.big_runs, args.big_limit, args.peer_python, Path(work))
+                result = measure(args.build.resolve(), sample, records, lawyers, args.spread,
+                                 args.runs, args.big_runs, args.big_limit, args.peer_python,
+                                 Path(work))
                 result["peer_python"] = f"{args.peer_python} ({peer_version})"
                 print(f"{records:>9,} records, {lawyers:>5,} lawyers, {args.spread}: floor "
                       f"{result['floor_ms']:.1f} ms, to tree {result['to_tree_ms']:.1f} ms, "
