@@ -87,6 +87,9 @@ def main():
     parser.add_argument("--build", action="append", type=Path,
                         help="build tree holding depositors (and, for the first, "
                              "depositors-sample); give it again to compare builds")
+    parser.add_argument("--label", action="append",
+                        help="a build's name in the table and the plot, one for each --build in "
+                             "order (default: the build's folder)")
     parser.add_argument("--runs", default=5, type=int, help="timed runs of each query")
     parser.add_argument("--rows", default="100,1000,3000,10000,20000,40000")
     parser.add_argument("--slow-limit", default=60.0, type=float,
@@ -100,6 +103,9 @@ def main():
     for build in builds:
         if not (build / "depositors").exists():
             sys.exit(f"sort_curve.py: no {build / 'depositors'}; build it first")
+    labels = args.label or []
+    labels += [f"{build.parent.name}/{build.name}" for build in builds[len(labels):]]
+    label_of = dict(zip(builds, labels))
     args.out.mkdir(parents=True, exist_ok=True)
 
     with tempfile.TemporaryDirectory(prefix="depositors-sort-curve-") as work:
@@ -146,7 +152,7 @@ def main():
                     times[build].append(query_ms(build, query["minimum"]))
             for build, values in times.items():
                 median = statistics.median(values)
-                results.append({**query, "build": str(build), "query_ms": median})
+                results.append({**query, "build": label_of[build], "query_ms": median})
                 if median > args.slow_limit * 1000.0:
                     slow.add(build)
             print(f"{query['rows']:>7,} rows, {query['passes']:>7,} passes: " + ", ".join(
@@ -170,27 +176,27 @@ def main():
         f"{args.records:,} records, {args.lawyers} lawyers (skewed); the busiest lawyer's "
         f"{len(rows):,} records; medians of {args.runs} runs.\n\n" + table)
     (args.out / "sort_curve.json").write_text(json.dumps(results, indent=1) + "\n")
-    plot(results, builds, args.out)
+    plot(results, labels, args.out)
     print()
     print(table)
 
 
-def plot(results, builds, out: Path):
+def plot(results, labels, out: Path):
     if shutil.which("gnuplot") is None:
         print("sort_curve.py: no gnuplot, so no plot (apt-get install gnuplot-nox)")
         return
     data = out / "sort_curve.dat"
     with data.open("w") as table:
-        for build in builds:
-            table.write(f"# {build}\n")
+        for label in labels:
+            table.write(f"# {label}\n")
             for r in results:
-                if r["build"] == str(build) and r["ns_per_comparison"] is not None:
+                if r["build"] == label and r["ns_per_comparison"] is not None:
                     table.write(f"{r['rows']} {r['ns_per_comparison']}\n")
             table.write("\n\n")
-    series = [f"'{data}' index {index} using 1:2 with linespoints title '{build.parent.name}/"
-              f"{build.name}'" for index, build in enumerate(builds)]
+    series = [f"'{data}' index {index} using 1:2 with linespoints title '{label}'"
+              for index, label in enumerate(labels)]
     script = "\n".join([
-        "set terminal pngcairo size 900,560 font 'sans,10'",
+        "set terminal pngcairo size 900,560 font 'sans,10' noenhanced",
         f"set output '{out / 'sort_curve.png'}'",
         "set logscale xy", "set grid", "set key top left",
         "set xlabel 'rows selected and sorted'", "set ylabel 'ns a comparison (median)'",
