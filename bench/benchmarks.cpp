@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <map>
 #include <random>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -79,7 +80,7 @@ const std::vector<Record>& loaded_records(std::int32_t count, std::int32_t lawye
     return place->second;
 }
 
-LawyerNode* build_tree(const std::vector<Record>& records) {
+LawyerNode* build_tree(std::span<const Record> records) {
     LawyerNode* root = nullptr;
     for (const Record& record : records) {
         root = tree_insert(root, &record, compare_lawyers);
@@ -169,10 +170,8 @@ void tree_build_loaded(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        LawyerNode* root = nullptr;
-        for (std::int32_t i = 0; i < record_store.record_count; ++i) {
-            root = tree_insert(root, &record_store.records[i], compare_lawyers);
-        }
+        LawyerNode* root =
+            build_tree({record_store.records, static_cast<std::size_t>(record_store.record_count)});
         benchmark::DoNotOptimize(root);
         state.PauseTiming();
         release_tree(root);

@@ -25,32 +25,23 @@ import statistics
 import subprocess
 import sys
 import tempfile
-from collections import Counter
+from collections import defaultdict
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from whole_run import TREE_BUILT, recode_dos_cyrillic, run_marked  # noqa: E402
-
-RECORD_SIZE = 64
-
-
-def key_bytes(field: bytes) -> bytes:
-    """A text field's key as the program compares it, in Windows-1251 bytes."""
-    text = field.split(b"\0", 1)[0] if b"\0" in field else field.rstrip(b" ") or field[:1]
-    return recode_dos_cyrillic(text)
+from whole_run import RECORD_SIZE, TREE_BUILT, key_bytes, run_marked  # noqa: E402
 
 
 def busiest_lawyer(data: bytes):
     """The lawyer with the most records, as typed, and those records' (name key, sum) in
     file order."""
-    lawyers = Counter(key_bytes(data[start + 42:start + 63])
-                      for start in range(0, len(data) - RECORD_SIZE + 1, RECORD_SIZE))
-    lawyer = lawyers.most_common(1)[0][0]
-    rows = []
+    rows_of = defaultdict(list)
     for start in range(0, len(data) - RECORD_SIZE + 1, RECORD_SIZE):
-        if key_bytes(data[start + 42:start + 63]) == lawyer:
-            rows.append((key_bytes(data[start:start + 32]),
-                         int.from_bytes(data[start + 32:start + 34], "little")))
+        rows_of[key_bytes(data[start + 42:start + 63])].append(
+            (key_bytes(data[start:start + 32]),
+             int.from_bytes(data[start + 32:start + 34], "little")))
+    # Of several as busy, the one that comes first in the file.
+    lawyer, rows = max(rows_of.items(), key=lambda item: len(item[1]))
     return lawyer.decode("cp1251"), rows
 
 

@@ -62,11 +62,16 @@ def recode_dos_cyrillic(data: bytes) -> bytes:
     return data.translate(bytes(table))
 
 
-def key_text(field: bytes) -> str:
-    """A field's key as the program forms it: up to the first zero byte, trailing blanks
-    dropped (the first byte kept), read as Windows-1251."""
+def key_bytes(field: bytes) -> bytes:
+    """A text field's key as the program compares it: up to the first zero byte, trailing
+    blanks dropped (the first byte kept), in Windows-1251 bytes."""
     text = field.split(b"\0", 1)[0] if b"\0" in field else field.rstrip(b" ") or field[:1]
-    return recode_dos_cyrillic(text).decode("cp1251", errors="replace")
+    return recode_dos_cyrillic(text)
+
+
+def key_text(field: bytes) -> str:
+    """A field's key read as Windows-1251 text."""
+    return key_bytes(field).decode("cp1251", errors="replace")
 
 
 def read_records(path: Path):

@@ -7,6 +7,7 @@
 #include "selection/name_sort.h"
 #include "selection/selection_list.h"
 #include "support/test_records.h"
+#include "test_lists.h"
 
 #include <gtest/gtest.h>
 
@@ -173,14 +174,6 @@ std::vector<const Record*> records_of(const SelectionList& list) {
         records.push_back(node->record);
     }
     return records;
-}
-
-SelectionList list_of(const std::vector<Record>& records) {
-    SelectionList list;
-    for (const Record& record : records) {
-        append_record(list, &record);
-    }
-    return list;
 }
 
 // A pass starts from a list and ends in another: the same list after every pass, and the same

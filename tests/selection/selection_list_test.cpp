@@ -2,6 +2,7 @@
 #include "selection/selection_list.h"
 #include "support/case_names.h"
 #include "support/test_records.h"
+#include "test_lists.h"
 
 #include <gtest/gtest.h>
 
@@ -19,14 +20,6 @@ int comparisons = 0;
 std::int32_t counting_compare_names(const Record* a, const Record* b) {
     ++comparisons;
     return compare_names(a, b);
-}
-
-SelectionList list_of(const std::vector<Record>& records) {
-    SelectionList list{};
-    for (const Record& record : records) {
-        append_record(list, &record);
-    }
-    return list;
 }
 
 std::vector<SelectionNode*> nodes_of(const SelectionList& list) {
