@@ -1,9 +1,12 @@
-// The working form of the name sort: the selection's records gathered into one array, each
-// beside its name key, so that a pass reads memory in order and compares without reaching
-// into the record block.
+// The working forms of the name sort. The selection's records are gathered into an array, each
+// beside its name key, so that a pass reads memory in order and compares without reaching into
+// the record block. The passes run one at a time over that array or, where the processor
+// allows, several at once in one sweep (the wavefront); both make the same passes, compare the
+// same pairs in the same order and make the same swaps as the plain bubble sort on the list.
 #pragma once
 
 #include "records/record.h"
+#include "selection/selection_list.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +21,8 @@ struct NameSortEntry {
 
 NameSortEntry name_sort_entry(const Record* record);
 
-// True when a's key orders after b's, that is when compare_names(a.record, b.record) > 0.
+// True when a's key orders after b's, that is when compare_names(a.record, b.record) > 0. The
+// processor's form is in name_key_x86_64.cpp or name_key_portable.cpp.
 bool name_key_after(const NameSortEntry& a, const NameSortEntry& b);
 
 // The same answer from plain comparisons of the words, for any processor.
@@ -26,5 +30,42 @@ bool name_key_after_portable(const NameSortEntry& a, const NameSortEntry& b);
 
 // One pass of the bubble sort over `count` entries (at least 1): every neighbouring pair from
 // the first to the last is compared in turn, and a pair whose first key orders after the second
-// swaps places. Returns true when the pass swapped nothing.
-bool name_sort_pass(NameSortEntry* entries, std::size_t count);
+// swaps places. Returns the number of swaps: 0 when the pass swapped nothing.
+std::size_t name_sort_pass(NameSortEntry* entries, std::size_t count);
+
+// Sorts `count` records (at least 1) in place as sort_by_name sorts a list: passes until one
+// swaps nothing or `count` passes are made. `progress`, when given, is told the passes made
+// now and then.
+void sort_records_by_name(const Record** records, std::size_t count, SortTally& tally,
+                          SortProgress progress);
+
+// How the passes run: one at a time over the entries, or in sweeps of the wavefront.
+enum class NameSortPath { fastest, one_pass_at_a_time, wavefront };
+
+// For tests: the path of the sorts that follow. `fastest`, the default, takes the wavefront
+// where the processor has it and the list is long enough to gain. Returns false, and changes
+// nothing, when the path cannot run on this processor.
+bool choose_name_sort_path(NameSortPath path);
+
+// The wavefront: up to wavefront_depth consecutive passes in one sweep over the records, pass
+// p + 1 working a few steps behind pass p on what pass p has just put down. Each entry is then
+// read from memory once a sweep instead of once a pass, and the passes' carries are
+// independent chains within a step. Where the processor or the platform has no such form
+// (name_wavefront_portable.cpp), it is never available and sorts run one pass at a time.
+inline constexpr std::size_t wavefront_depth = 8;
+
+bool name_wavefront_available();
+
+// The sweep's own arrays of keys and records.
+struct NameWavefront;
+
+// Gathers the keys of `count` records (at least 1), in their order, for sweeping.
+NameWavefront* name_wavefront_start(const Record* const* records, std::size_t count);
+
+// Makes `passes` consecutive passes (1 to wavefront_depth) in one sweep; swaps[k] receives the
+// number of swaps of the k-th of them. A pass after one that swapped nothing finds the records
+// in order and swaps nothing.
+void name_wavefront_sweep(NameWavefront* wavefront, std::size_t passes, std::size_t* swaps);
+
+// Writes the records, in their present order, into `records`, and releases the arrays.
+void name_wavefront_finish(NameWavefront* wavefront, const Record** records);

@@ -21,35 +21,33 @@ void append_record(SelectionList& list, const Record* record) {
     list.tail = node;
 }
 
-SelectionList sort_by_name(SelectionList list, SortTally& tally) {
+SelectionList sort_by_name(SelectionList list, SortTally& tally, SortProgress progress) {
     tally = SortTally{};
     if (list.count <= 0) {
         return list;
     }
     const auto count = static_cast<std::size_t>(list.count);
-    auto* entries = static_cast<NameSortEntry*>(allocate_or_exit(count * sizeof(NameSortEntry)));
+    auto* records = static_cast<const Record**>(allocate_or_exit(count * sizeof(const Record*)));
     const SelectionNode* node = list.head;
     for (std::size_t i = 0; i < count; ++i, node = node->next) {
-        entries[i] = name_sort_entry(node->record);
+        records[i] = node->record;
     }
-    // n passes always suffice for n records, so the limit never leaves a list unsorted.
-    bool sorted = false;
-    while (!sorted && tally.passes < list.count) {
-        sorted = name_sort_pass(entries, count);
-        ++tally.passes;
-    }
-    tally.comparisons = std::int64_t{tally.passes} * (list.count - 1);
+    sort_records_by_name(records, count, tally, progress);
     SelectionNode* sorted_node = list.head;
     for (std::size_t i = 0; i < count; ++i, sorted_node = sorted_node->next) {
-        sorted_node->record = entries[i].record;
+        sorted_node->record = records[i];
     }
-    std::free(entries);
+    std::free(records);
     return list;
 }
 
-SelectionList sort_by_name(SelectionList list) {
+SelectionList sort_by_name(SelectionList list, SortProgress progress) {
     SortTally ignored;
-    return sort_by_name(list, ignored);
+    return sort_by_name(list, ignored, progress);
+}
+
+SelectionList sort_by_name(SelectionList list) {
+    return sort_by_name(list, nullptr);
 }
 
 void release_selection(SelectionList list) {

@@ -186,7 +186,7 @@ void expect_same_passes(const std::vector<Record>& records) {
     }
     for (std::size_t pass = 1; pass <= records.size(); ++pass) {
         const bool plain_sorted = reference_pass(list, compare_names);
-        const bool fast_sorted = name_sort_pass(entries.data(), entries.size());
+        const bool fast_sorted = name_sort_pass(entries.data(), entries.size()) == 0;
         ASSERT_EQ(fast_sorted, plain_sorted) << "pass " << pass;
         ASSERT_EQ(records_of(entries), records_of(list)) << "pass " << pass;
         if (plain_sorted) {
