@@ -9,6 +9,7 @@
 #include "index/lawyer_tree.h"
 #include "records/key_comparison.h"
 #include "records/record_store.h"
+#include "selection/select_at_least.h"
 #include "selection/selection_list.h"
 
 #include <algorithm>
@@ -95,16 +96,10 @@ void search_and_select(LawyerNode* root, const std::set<std::string>& keys, cons
     if (lawyer_key_of(found->records[0]) != text) {
         fail("a search found a node of another key");
     }
-    SelectionList selection;
-    std::int32_t expected = 0;
-    for (std::int32_t k = 0; k < found->count; ++k) {
-        if (static_cast<std::int32_t>(found->records[k]->sum) >= minimum) {
-            append_record(selection, found->records[k]);
-            ++expected;
-        }
-    }
+    SelectionList selection = select_at_least(*found, minimum);
+    const std::int32_t selected = selection.count;
     selection = sort_by_name(selection);
-    if (selection.count != expected) {
+    if (selection.count != selected) {
         fail("sorting changed the selection's count");
     }
     const SelectionNode* node = selection.head;

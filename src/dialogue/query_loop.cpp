@@ -1,9 +1,11 @@
 #include "console/console.h"
+#include "console/progress_line.h"
 #include "console/windows_1251.h"
 #include "dialogue/dialogue.h"
 #include "index/lawyer_tree.h"
 #include "records/key_comparison.h"
 #include "records/record_store.h"
+#include "selection/select_at_least.h"
 #include "selection/selection_list.h"
 
 #include <limits>
@@ -40,13 +42,12 @@ bool read_minimum_sum(std::int32_t& minimum) {
 }
 
 void print_selection(const LawyerNode& lawyer, std::int32_t minimum) {
-    SelectionList selection;
-    for (std::int32_t i = 0; i < lawyer.count; ++i) {
-        if (static_cast<std::int32_t>(lawyer.records[i]->sum) >= minimum) {
-            append_record(selection, lawyer.records[i]);
-        }
-    }
-    selection = sort_by_name(selection);
+    SelectionList selection = select_at_least(lawyer, minimum);
+    // A long sort shows how far it has come on a terminal's standard error, erased before the
+    // table.
+    progress_line_start("Сортировка"_cp1251);
+    selection = sort_by_name(selection, progress_line_advance);
+    progress_line_finish();
     const SelectionNode* node = selection.head;
     for (std::int32_t i = 0; i < selection.count; ++i, node = node->next) {
         print_record_row(node->record, i == 0);

@@ -11,8 +11,8 @@ namespace {
 NameSortPath chosen_path = NameSortPath::fastest;
 
 // Below this many records a sweep's start and end, where its passes wait for one another, cost
-// more than its passes gain.
-constexpr std::size_t shortest_wavefront = 48;
+// more than its passes gain: at 16 records the two ways take the same time.
+constexpr std::size_t shortest_wavefront = 16;
 
 // The progress is told after about this many comparisons, some milliseconds of work, so that
 // telling it costs nothing beside the passes.

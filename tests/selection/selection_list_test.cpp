@@ -1,5 +1,7 @@
 #include "reference_sort.h"
+#include "selection/select_at_least.h"
 #include "selection/selection_list.h"
+#include "sort_paths.h"
 #include "support/case_names.h"
 #include "support/test_records.h"
 #include "test_lists.h"
@@ -11,6 +13,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -82,35 +85,33 @@ const SortCase sort_cases[] = {
     {"unsigned byte order", {"\xC0", "z", "\xFF", "0"}, {3, 1, 0, 2}, 12},
 };
 
-class SortSelection : public testing::TestWithParam<SortCase> {
-  protected:
-    // Sorts the case's records with `sort`, which returns the comparisons it made, and checks
-    // the order, the count and that the nodes stay as they were.
-    template <class Sort> void check_sort(Sort sort) {
-        const SortCase& c = GetParam();
-        std::vector<Record> records;
-        for (const std::string& name : c.names) {
-            records.push_back(make_record(name, "Lawyer"));
-        }
-        const SelectionList list = list_of(records);
-        const std::vector<SelectionNode*> nodes_before = nodes_of(list);
-
-        std::int64_t made = 0;
-        const SelectionList sorted = sort(list, made);
-
-        EXPECT_EQ(made, c.comparisons);
-        EXPECT_EQ(sorted.head, list.head);
-        EXPECT_EQ(sorted.tail, list.tail);
-        EXPECT_EQ(sorted.count, list.count);
-        EXPECT_EQ(nodes_of(sorted), nodes_before) << "nodes relinked";
-        EXPECT_EQ(order_of(sorted, records), c.sorted);
-        release_selection(sorted);
+// Sorts the case's records with `sort`, which returns the comparisons it made, and checks the
+// order, the count and that the nodes stay as they were.
+template <class Sort> void check_sort(const SortCase& c, Sort sort) {
+    std::vector<Record> records;
+    for (const std::string& name : c.names) {
+        records.push_back(make_record(name, "Lawyer"));
     }
-};
+    const SelectionList list = list_of(records);
+    const std::vector<SelectionNode*> nodes_before = nodes_of(list);
+
+    std::int64_t made = 0;
+    const SelectionList sorted = sort(list, made);
+
+    EXPECT_EQ(made, c.comparisons);
+    EXPECT_EQ(sorted.head, list.head);
+    EXPECT_EQ(sorted.tail, list.tail);
+    EXPECT_EQ(sorted.count, list.count);
+    EXPECT_EQ(nodes_of(sorted), nodes_before) << "nodes relinked";
+    EXPECT_EQ(order_of(sorted, records), c.sorted);
+    release_selection(sorted);
+}
+
+using SortSelection = testing::TestWithParam<SortCase>;
 
 // The plain sort, every comparison counted through the comparator.
 TEST_P(SortSelection, SortsStablyWithinTheExpectedComparisons) {
-    check_sort([](SelectionList list, std::int64_t& made) {
+    check_sort(GetParam(), [](SelectionList list, std::int64_t& made) {
         comparisons = 0;
         const SelectionList sorted = reference_sort(list, counting_compare_names);
         made = comparisons;
@@ -118,10 +119,14 @@ TEST_P(SortSelection, SortsStablyWithinTheExpectedComparisons) {
     });
 }
 
+INSTANTIATE_TEST_SUITE_P(Cases, SortSelection, testing::ValuesIn(sort_cases), case_name<SortCase>);
+
 // The program's sort, which compares keys without calling compare_names, and counts its
-// comparisons as its passes make them: count - 1 a pass.
-TEST_P(SortSelection, SortByNameMakesTheSamePassesAndComparisons) {
-    check_sort([](SelectionList list, std::int64_t& made) {
+// comparisons as its passes make them: count - 1 a pass. Each case runs on each path.
+using SortByNameOnEachPath = OnEachSortPath<std::tuple<SortCase, NameSortPath>>;
+
+TEST_P(SortByNameOnEachPath, MakesTheSamePassesAndComparisons) {
+    check_sort(std::get<0>(GetParam()), [](SelectionList list, std::int64_t& made) {
         SortTally tally;
         const SelectionList sorted = sort_by_name(list, tally);
         made = tally.comparisons;
@@ -129,7 +134,14 @@ TEST_P(SortSelection, SortByNameMakesTheSamePassesAndComparisons) {
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SortSelection, testing::ValuesIn(sort_cases), case_name<SortCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SortByNameOnEachPath,
+    testing::Combine(testing::ValuesIn(sort_cases), testing::ValuesIn(sort_paths)),
+    [](const testing::TestParamInfo<std::tuple<SortCase, NameSortPath>>& parameter) {
+        const testing::TestParamInfo<SortCase> of_case(std::get<0>(parameter.param),
+                                                       parameter.index);
+        return case_name(of_case) + "_" + sort_path_name(std::get<1>(parameter.param));
+    });
 
 // Many short names with many repeats, against the standard library's stable sort on the same
 // keys computed here.
@@ -163,6 +175,40 @@ TEST(SortByName, AgreesWithAStableSortOfTheNameKeys) {
     EXPECT_EQ(list.head, head);
     EXPECT_EQ(order_of(list, records), expected);
     release_selection(list);
+}
+
+// The rule of the query: the unsigned 16-bit sum against the signed 32-bit minimum, `>=`, in
+// the node's order, which the selection keeps.
+TEST(SelectAtLeast, TakesTheSumsThatReachTheMinimumInTheNodesOrder) {
+    const std::vector<Record> records = {
+        make_record("A", "L", 150), make_record("B", "L", 0),     make_record("C", "L", 65535),
+        make_record("D", "L", 149), make_record("E", "L", 32768), make_record("F", "L", 151),
+    };
+    std::vector<const Record*> held;
+    for (const Record& record : records) {
+        held.push_back(&record);
+    }
+    const LawyerNode node{held.data(), static_cast<std::int32_t>(held.size()), 1, nullptr, nullptr};
+    const struct {
+        std::int32_t minimum;
+        std::vector<std::size_t> selected;
+    } cases[] = {
+        {-2147483647 - 1, {0, 1, 2, 3, 4, 5}},
+        {-1, {0, 1, 2, 3, 4, 5}},
+        {0, {0, 1, 2, 3, 4, 5}},
+        {150, {0, 2, 4, 5}},
+        {32768, {2, 4}}, // above the signed 16-bit range
+        {65535, {2}},
+        {65536, {}},
+        {2147483647, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.minimum);
+        const SelectionList selection = select_at_least(node, c.minimum);
+        EXPECT_EQ(selection.count, static_cast<std::int32_t>(c.selected.size()));
+        EXPECT_EQ(order_of(selection, records), c.selected);
+        release_selection(selection);
+    }
 }
 
 } // namespace
