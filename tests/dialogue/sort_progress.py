@@ -9,8 +9,8 @@ write nothing to standard error; its time there sizes the list so that the sort 
 seconds on this build. On a pseudo-terminal, the line after the typed minimum must show
 "Сортировка: P %" (with the time left) at least twice with P growing, rewritten in place with
 carriage returns, then be erased with a carriage return, blanks and a carriage return, so that
-the header row begins that line; the rest of the screen is as without the line. Ctrl-C during
-the sort ends the program by SIGINT.
+the header row begins that line; the rest of the screen is as without the line. A sort of a
+few tenths of a second shows nothing, and Ctrl-C during the sort ends the program by SIGINT.
 
 Exits with 0 when every check passes, 1 when one fails, 77 when no pseudo-terminal can be had.
 """
@@ -130,6 +130,18 @@ def line_is_shown_and_erased(session: Session, rows: int) -> None:
         raise Failure(f"the program ended with wait status {status:#x}")
 
 
+def short_sort_shows_nothing(session: Session, rows: int) -> None:
+    """A quarter of the rows of the long sort: a sixteenth of its time, some tenths of a second,
+    and yet millions of comparisons, so that the sort does report progress, which must not
+    show."""
+    up_to_the_sum(session)
+    session.type("0\n")
+    expect_screen(session, "0\n" + HEADER + "\n" + table_rows(rows) + Q_MORE)
+    session.type("n")
+    session.expect("n\n")
+    session.wait()
+
+
 def interrupted_sort(session: Session, _rows: int) -> None:
     up_to_the_sum(session)
     session.type("0\n")
@@ -164,13 +176,15 @@ def main() -> int:
             return 1
         checks = [
             ("on a terminal the line moves forward and is erased before the header",
-             line_is_shown_and_erased),
-            ("Ctrl-C during the sort ends the program by SIGINT", interrupted_sort),
+             line_is_shown_and_erased, rows),
+            ("Ctrl-C during the sort ends the program by SIGINT", interrupted_sort, rows),
+            ("a sort within a second shows nothing", short_sort_shows_nothing, rows // 4),
         ]
-        for name, check in checks:
+        for name, check, data_rows in checks:
+            write_data(directory, data_rows)
             session = Session(program, directory, b"\x04")
             try:
-                check(session, rows)
+                check(session, data_rows)
                 print(f"ok    {name}")
             except Failure as failure:
                 failed += 1

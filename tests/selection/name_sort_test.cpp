@@ -365,7 +365,7 @@ TEST_P(NameSortPasses, TellTheProgressFunctionThePassesMade) {
             continue;
         }
         // 16 million comparisons: a report about every four million.
-        EXPECT_GE(reported_passes.size(), 2u);
+        ASSERT_GE(reported_passes.size(), 2u);
         EXPECT_TRUE(std::is_sorted(reported_passes.begin(), reported_passes.end()));
         EXPECT_EQ(std::adjacent_find(reported_passes.begin(), reported_passes.end()),
                   reported_passes.end());

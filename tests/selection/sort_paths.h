@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <tuple>
 
@@ -13,6 +14,11 @@ inline const NameSortPath sort_paths[] = {NameSortPath::one_pass_at_a_time,
 
 inline std::string sort_path_name(NameSortPath path) {
     return path == NameSortPath::wavefront ? "Wavefront" : "OnePassAtATime";
+}
+
+// A failing test names its path.
+inline void PrintTo(NameSortPath path, std::ostream* out) {
+    *out << sort_path_name(path);
 }
 
 // Test names: ".../Wavefront", or the case's name and the path's.
