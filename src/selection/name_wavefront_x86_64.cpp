@@ -37,40 +37,21 @@ constexpr std::int64_t highest_lane = std::numeric_limits<std::int64_t>::max();
 constexpr WideKey lowest{{lowest_lane, lowest_lane, lowest_lane, lowest_lane}};
 constexpr WideKey highest{{highest_lane, highest_lane, highest_lane, highest_lane}};
 
-// Slots before and after the records of each array: a sweep of d passes reads 2d - 1 slots
-// past the last record and writes as many before the first.
+// Slots before and after the records: a sweep of d passes reads 2d - 1 slots past the last
+// record and writes as many before the first.
 constexpr std::size_t margin = 2 * wavefront_depth;
-
-// One generation of the records in sweep order: keys[i] is the key of records[i]. The slots
-// after the last record hold `highest`; those before the first take what a sweep writes ahead
-// of its result.
-struct Generation {
-    WideKey* keys;
-    const Record** records;
-};
-
-Generation new_generation(std::size_t count, void*& block) {
-    const std::size_t slots = count + 2 * margin;
-    block = allocate_or_exit(slots * (sizeof(WideKey) + sizeof(const Record*)) + alignof(WideKey));
-    const auto address = reinterpret_cast<std::uintptr_t>(block);
-    auto* keys = reinterpret_cast<WideKey*>((address + alignof(WideKey) - 1) &
-                                            ~std::uintptr_t{alignof(WideKey) - 1});
-    auto** records = reinterpret_cast<const Record**>(keys + slots);
-    Generation generation{keys + margin, records + margin};
-    for (std::size_t i = count; i < count + margin; ++i) {
-        generation.keys[i] = highest;
-        generation.records[i] = nullptr;
-    }
-    return generation;
-}
 
 } // namespace
 
+// The records in their present order, keys[i] the key of records[i]. The slots after the last
+// record hold `highest`; those before the first take what a sweep writes ahead of its result.
+// A sweep writes each entry 2d - 1 places behind the one it reads, into a slot already read,
+// so one array serves as both the sweep's source and its result.
 struct NameWavefront {
-    Generation generations[2]; // a sweep reads one and writes the other
-    void* blocks[2];
+    WideKey* keys;
+    const Record** records;
     std::size_t count;
-    std::size_t current; // the generation that holds the records' present order
+    void* block;
 };
 
 namespace {
@@ -87,8 +68,7 @@ namespace {
 // by entry), so the processor predicts it and overlaps the steps; a selection would make each
 // step wait for the comparison before it.
 template <std::size_t depth>
-[[gnu::target("avx2")]] void sweep(const Generation& from, const Generation& to, std::size_t count,
-                                   std::size_t* swaps) {
+[[gnu::target("avx2")]] void sweep(const NameWavefront& wavefront, std::size_t* swaps) {
     constexpr std::size_t lag = 2 * depth - 1;
     const __m256i lowest_key = _mm256_load_si256(reinterpret_cast<const __m256i*>(&lowest));
     __m256i carried_key[depth];
@@ -103,11 +83,11 @@ template <std::size_t depth>
         given[k] = nullptr;
         swapped[k] = 0;
     }
-    const WideKey* const in_keys = from.keys;
-    const Record* const* const in_records = from.records;
-    WideKey* const out_keys = to.keys - lag;
-    const Record** const out_records = to.records - lag;
-    const std::size_t steps = count + lag;
+    const WideKey* const in_keys = wavefront.keys;
+    const Record* const* const in_records = wavefront.records;
+    WideKey* const out_keys = wavefront.keys - lag;
+    const Record** const out_records = wavefront.records - lag;
+    const std::size_t steps = wavefront.count + lag;
     for (std::size_t step = 0; step < steps; ++step) {
         given_key[0] = _mm256_load_si256(reinterpret_cast<const __m256i*>(in_keys + step));
         given[0] = in_records[step];
@@ -143,7 +123,7 @@ template <std::size_t depth>
     }
 }
 
-using Sweep = void (*)(const Generation&, const Generation&, std::size_t, std::size_t*);
+using Sweep = void (*)(const NameWavefront&, std::size_t*);
 
 template <std::size_t... depths> constexpr auto sweeps_of(std::index_sequence<depths...>) {
     return std::array<Sweep, sizeof...(depths)>{sweep<depths + 1>...};
@@ -160,32 +140,34 @@ bool name_wavefront_available() {
 }
 
 NameWavefront* name_wavefront_start(const Record* const* records, std::size_t count) {
+    const std::size_t slots = count + 2 * margin;
+    void* block =
+        allocate_or_exit(slots * (sizeof(WideKey) + sizeof(const Record*)) + alignof(WideKey));
+    const auto address = reinterpret_cast<std::uintptr_t>(block);
+    auto* keys = reinterpret_cast<WideKey*>((address + alignof(WideKey) - 1) &
+                                            ~std::uintptr_t{alignof(WideKey) - 1});
+    auto** held = reinterpret_cast<const Record**>(keys + slots);
     auto* wavefront = static_cast<NameWavefront*>(allocate_or_exit(sizeof(NameWavefront)));
-    wavefront->generations[0] = new_generation(count, wavefront->blocks[0]);
-    wavefront->generations[1] = new_generation(count, wavefront->blocks[1]);
-    wavefront->count = count;
-    wavefront->current = 0;
-    const Generation& first = wavefront->generations[0];
+    *wavefront = NameWavefront{keys + margin, held + margin, count, block};
     for (std::size_t i = 0; i < count; ++i) {
-        first.keys[i] = wide_key(name_sort_entry(records[i]));
-        first.records[i] = records[i];
+        wavefront->keys[i] = wide_key(name_sort_entry(records[i]));
+        wavefront->records[i] = records[i];
+    }
+    for (std::size_t i = count; i < count + margin; ++i) {
+        wavefront->keys[i] = highest;
+        wavefront->records[i] = nullptr;
     }
     return wavefront;
 }
 
 void name_wavefront_sweep(NameWavefront* wavefront, std::size_t passes, std::size_t* swaps) {
-    const std::size_t from = wavefront->current;
-    sweeps[passes - 1](wavefront->generations[from], wavefront->generations[1 - from],
-                       wavefront->count, swaps);
-    wavefront->current = 1 - from;
+    sweeps[passes - 1](*wavefront, swaps);
 }
 
 void name_wavefront_finish(NameWavefront* wavefront, const Record** records) {
-    const Generation& last = wavefront->generations[wavefront->current];
     for (std::size_t i = 0; i < wavefront->count; ++i) {
-        records[i] = last.records[i];
+        records[i] = wavefront->records[i];
     }
-    std::free(wavefront->blocks[0]);
-    std::free(wavefront->blocks[1]);
+    std::free(wavefront->block);
     std::free(wavefront);
 }
