@@ -6,13 +6,16 @@ Usage: command_line.py [EMULATOR...] DEPOSITORS_SAMPLE
 Every path handed to the tool is relative, so the test also runs under an emulator."""
 import hashlib
 import os
+import pathlib
 import subprocess
 import sys
 import tempfile
 import unittest
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
+from support.records import RECORD_SIZE  # noqa: E402
+
 TOOL = sys.argv[1:]
-RECORD_SIZE = 64
 
 
 def run(*arguments):
