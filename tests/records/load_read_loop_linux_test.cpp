@@ -1,7 +1,7 @@
 // The loader's read loop driven the way a big file drives it: the bytes come in many pieces,
 // and a signal may interrupt a read that waits. Every byte must land in its place, and only the
 // end of the file may stop the loop early. Linux's /proc tells when the reader waits.
-#include "records/platform.h"
+#include "records/data_file.h"
 
 #include <gtest/gtest.h>
 
