@@ -81,11 +81,7 @@ const std::vector<Record>& loaded_records(std::int32_t count, std::int32_t lawye
 }
 
 LawyerNode* build_tree(std::span<const Record> records) {
-    LawyerNode* root = nullptr;
-    for (const Record& record : records) {
-        root = tree_insert(root, &record, compare_lawyers);
-    }
-    return root;
+    return build_lawyer_tree(records.data(), static_cast<std::int32_t>(records.size()));
 }
 
 std::int32_t arg(const benchmark::State& state, std::size_t index) {

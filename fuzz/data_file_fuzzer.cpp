@@ -141,10 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string errors;
     console_use_memory({}, &output, &errors);
 
-    LawyerNode* root = nullptr;
-    for (std::int32_t i = 0; i < record_store.record_count; ++i) {
-        root = tree_insert(root, &record_store.records[i], compare_lawyers);
-    }
+    LawyerNode* root = build_lawyer_tree(record_store.records, record_store.record_count);
     const Record* previous_key_record = nullptr;
     if (check_subtree(root, previous_key_record) != record_store.record_count) {
         fail("the tree does not hold every record exactly once");
