@@ -3,6 +3,7 @@
 #include "index/record_array.h"
 #include "records/allocation.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -99,6 +100,34 @@ void rebalance_path(InsertionPath& path, bool until_settled) {
     }
 }
 
+// The node last found for each hash of a key: most records join a node that a record of the
+// same lawyer found a moment before, and then need no descent at all. A node keeps its key and
+// its place in memory through every rotation, so what is remembered stays true; a slot that two
+// keys share holds the later one, and the other descends.
+struct RecentNodes {
+    LawyerNode** slots;
+    std::uint64_t shift; // 64 - log2 of the number of slots
+};
+
+RecentNodes recent_nodes_for(std::int32_t records) {
+    int bits = 6;
+    while (bits < 14 && (std::int64_t{1} << bits) < records) {
+        ++bits;
+    }
+    const std::size_t slots = std::size_t{1} << bits;
+    auto* memory = static_cast<LawyerNode**>(allocate_or_exit(slots * sizeof(LawyerNode*)));
+    std::fill(memory, memory + slots, nullptr);
+    return RecentNodes{memory, static_cast<std::uint64_t>(64 - bits)};
+}
+
+std::size_t slot_of(const LawyerKeyWords& key, const RecentNodes& recent) {
+    std::uint64_t mixed = key.words[0] * 0x9E3779B97F4A7C15u + key.words[1] * 0xC2B2AE3D27D4EB4Fu +
+                          key.words[2] * 0x165667B19E3779F9u;
+    mixed ^= mixed >> 29;
+    mixed *= 0xBF58476D1CE4E5B9u;
+    return static_cast<std::size_t>(mixed >> recent.shift);
+}
+
 } // namespace
 
 LawyerNode* tree_insert(LawyerNode* node, const Record* record, RecordComparator comparator) {
@@ -122,9 +151,15 @@ LawyerNode* tree_insert(LawyerNode* node, const Record* record, RecordComparator
 
 LawyerNode* build_lawyer_tree(const Record* records, std::int32_t count) {
     LawyerNode* root = nullptr;
+    RecentNodes recent = recent_nodes_for(count);
     for (std::int32_t i = 0; i < count; ++i) {
         const Record* record = records + i;
         const LawyerKeyWords key = lawyer_key_words(record);
+        LawyerNode*& remembered = recent.slots[slot_of(key, recent)];
+        if (remembered != nullptr && same_key(key, remembered->key)) {
+            join_node(remembered, record);
+            continue;
+        }
         InsertionPath path;
         LawyerNode** link = &root;
         LawyerNode* at = root;
@@ -135,10 +170,13 @@ LawyerNode* build_lawyer_tree(const Record* records, std::int32_t count) {
         if (at != nullptr) {
             join_node(at, record);
         } else {
-            *link = new_node(record, key);
+            at = new_node(record, key);
+            *link = at;
             rebalance_path(path, true); // the tree is balanced: it was built here from none
         }
+        remembered = at;
     }
+    std::free(static_cast<void*>(recent.slots));
     return root;
 }
 
