@@ -216,6 +216,6 @@ void release_tree(LawyerNode* node) {
     }
     release_tree(node->left);
     release_tree(node->right);
-    release_record_array(node->records);
+    release_record_array(node->records, node->count);
     std::free(node);
 }

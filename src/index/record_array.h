@@ -13,4 +13,5 @@ const Record** new_record_array(const Record* first);
 const Record** append_to_record_array(const Record** array, std::int32_t count,
                                       const Record* record);
 
-void release_record_array(const Record** array);
+// Releases an array of `count` pointers.
+void release_record_array(const Record** array, std::int32_t count);

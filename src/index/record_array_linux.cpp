@@ -1,8 +1,8 @@
 // The records arrays on Linux. Growing one pointer at a time, an array in the C heap is copied
 // whenever its neighbour is taken, which with many lawyers growing in turn is most of the time.
-// So an array that outgrows a page moves once into a mapping of its own, which mremap then grows
-// a page at a time, in place or by moving page tables, never by copying the pointers. The
-// mapping is the array's size rounded up to whole pages, as malloc rounds to its chunks.
+// So an array past 128 pointers moves once into a mapping of its own, which mremap then grows a
+// page at a time, in place or by moving page tables, never by copying the pointers. A mapping
+// is its array rounded up to whole pages, as malloc rounds to its chunks.
 #include "index/record_array.h"
 
 #include "records/allocation.h"
@@ -22,9 +22,14 @@ namespace {
 constexpr std::size_t header_size = sizeof(std::size_t);
 static_assert(header_size == 8 && alignof(std::max_align_t) % 16 == 0);
 
+constexpr std::size_t smallest_mapped_array = 128 * sizeof(const Record*);
 // The kernel allows a process some 65,000 mappings; the arrays leave most of them to the rest.
-constexpr int most_mappings = 8192;
-int live_mappings = 0;
+constexpr std::size_t most_mappings = 8192;
+// Each mapping rounds its array up by less than a page. All of them together may round up by
+// 4 MiB and half of what all arrays hold, so that many small lawyers cost little memory.
+constexpr std::size_t rounding_allowance = std::size_t{4} << 20;
+std::size_t live_mappings = 0;
+std::size_t array_bytes = 0; // of every array, wherever it lies
 
 std::size_t page_size() {
     static const auto size = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
@@ -54,10 +59,11 @@ const Record** array_in(char* mapping) {
 // The array of `count` pointers, with room for `bytes`, moved into a mapping of its own; null
 // when the kernel gives none, and the array stays where it was.
 const Record** move_to_mapping(const Record** array, std::size_t count, std::size_t bytes) {
-    if (live_mappings >= most_mappings) {
+    const std::size_t length = whole_pages(header_size + bytes);
+    if (live_mappings >= most_mappings ||
+        (live_mappings + 1) * page_size() > rounding_allowance + array_bytes / 2) {
         return nullptr;
     }
-    const std::size_t length = whole_pages(header_size + bytes);
     void* mapped =
         mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED) {
@@ -104,6 +110,7 @@ const Record** grow_mapping(const Record** array, std::size_t count, std::size_t
 const Record** new_record_array(const Record* first) {
     auto* array = static_cast<const Record**>(allocate_or_exit(sizeof(const Record*)));
     array[0] = first;
+    array_bytes += sizeof(const Record*);
     return array;
 }
 
@@ -111,20 +118,22 @@ const Record** append_to_record_array(const Record** array, std::int32_t count,
                                       const Record* record) {
     const auto held = static_cast<std::size_t>(count);
     const std::size_t bytes = (held + 1) * sizeof(const Record*);
+    array_bytes += sizeof(const Record*);
+    const Record** moved = nullptr;
     if (in_mapping(array)) {
-        array = grow_mapping(array, held, bytes);
-    } else if (const Record** moved =
-                   bytes > page_size() ? move_to_mapping(array, held, bytes) : nullptr;
-               moved != nullptr) {
-        array = moved;
-    } else {
-        array = static_cast<const Record**>(reallocate_or_exit(static_cast<void*>(array), bytes));
+        moved = grow_mapping(array, held, bytes);
+    } else if (bytes > smallest_mapped_array) {
+        moved = move_to_mapping(array, held, bytes);
     }
-    array[count] = record;
-    return array;
+    if (moved == nullptr) {
+        moved = static_cast<const Record**>(reallocate_or_exit(static_cast<void*>(array), bytes));
+    }
+    moved[count] = record;
+    return moved;
 }
 
-void release_record_array(const Record** array) {
+void release_record_array(const Record** array, std::int32_t count) {
+    array_bytes -= static_cast<std::size_t>(count) * sizeof(const Record*);
     if (in_mapping(array)) {
         unmap(mapping_of(array));
     } else {

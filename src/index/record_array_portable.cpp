@@ -21,6 +21,6 @@ const Record** append_to_record_array(const Record** array, std::int32_t count,
     return array;
 }
 
-void release_record_array(const Record** array) {
+void release_record_array(const Record** array, std::int32_t /*count*/) {
     std::free(static_cast<void*>(array));
 }
