@@ -115,7 +115,7 @@ TEST_P(TreeInsertion, KeepsEveryInvariantAfterEachInsertion) {
                                                   nodes[n]->records + nodes[n]->count);
             ASSERT_EQ(held, group->second) << "records of " << group->first;
         }
-        check_heights(root);
+        EXPECT_EQ(verify_tree(root).violation, "");
         if (HasFailure()) {
             break;
         }
@@ -155,7 +155,7 @@ TEST_P(TreeShape, IsTheBalancedTreeOfItsInsertions) {
     std::vector<Record> records;
     LawyerNode* root = build_tree(GetParam().keys, records);
     EXPECT_EQ(tree_shape(root), GetParam().shape);
-    check_heights(root);
+    EXPECT_EQ(verify_tree(root).violation, "");
     release_tree(root);
 }
 
