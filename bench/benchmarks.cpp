@@ -444,7 +444,7 @@ void print_table(benchmark::State& state) {
         for (std::size_t i = 0; i < records.size(); ++i) {
             print_record_row(&records[i], i == 0);
         }
-        console_finish();
+        console_flush(); // what the dialogue printed last waits for no read
         benchmark::DoNotOptimize(output.data());
     }
     console_use_standard_streams();

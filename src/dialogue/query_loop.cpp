@@ -95,7 +95,8 @@ std::int32_t parse_minimum_sum(const char* line) {
     if (*position == '-' || *position == '+') {
         ++position;
     }
-    // Accumulated as a negative number, whose range reaches one further than the positive one.
+    // The digits are accumulated as a positive 64-bit number, held at one past the largest int32
+    // once it gets there: enough to clamp to either end of the range.
     constexpr std::int64_t lowest = std::numeric_limits<std::int32_t>::min();
     constexpr std::int64_t highest = std::numeric_limits<std::int32_t>::max();
     std::int64_t value = 0;

@@ -1,7 +1,7 @@
 // The record block on Linux: a block of a huge page or more is aligned to huge pages and offered
 // to transparent huge pages, so that its first touch takes one fault per 2 MiB instead of one
 // per 4 KiB, and the scattered record reads of the tree build and the sort miss the TLB less.
-#include "records/platform.h"
+#include "records/record_block.h"
 
 #include <sys/mman.h>
 
