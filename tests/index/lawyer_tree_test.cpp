@@ -30,14 +30,6 @@ void PrintTo(const InsertionSequence& c, std::ostream* out) {
     *out << c.what;
 }
 
-std::string random_text(std::mt19937& random, const std::string& alphabet, std::size_t length) {
-    std::string text;
-    for (std::size_t i = 0; i < length; ++i) {
-        text += alphabet[random() % alphabet.size()];
-    }
-    return text;
-}
-
 std::vector<InsertionSequence> insertion_sequences() {
     std::mt19937 random(20240601);
     // Bytes on both sides of 0x80, so that a signed comparison would misorder them.

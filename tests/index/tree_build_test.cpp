@@ -4,6 +4,7 @@
 #include "support/case_names.h"
 #include "support/test_records.h"
 #include "support/tree_verifier.h"
+#include "tree_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -121,14 +122,6 @@ struct Insertions {
 // A failing case is reported by its description.
 void PrintTo(const Insertions& c, std::ostream* out) {
     *out << c.what;
-}
-
-std::string random_text(std::mt19937& random, const std::string& alphabet, std::size_t length) {
-    std::string text;
-    for (std::size_t i = 0; i < length; ++i) {
-        text += alphabet[random() % alphabet.size()];
-    }
-    return text;
 }
 
 std::vector<Insertions> insertion_orders() {

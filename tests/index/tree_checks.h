@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,16 @@ inline std::string lawyer_key(const Record* record) {
         key.pop_back();
     }
     return key;
+}
+
+// `length` bytes drawn from `alphabet`.
+inline std::string random_text(std::mt19937& random, const std::string& alphabet,
+                               std::size_t length) {
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) {
+        text += alphabet[random() % alphabet.size()];
+    }
+    return text;
 }
 
 // "4(2(1,3),6(5,7))": each node's key, then its children in parentheses; "-" for none.
