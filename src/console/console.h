@@ -1,31 +1,39 @@
-// The console: the only part of the program that knows the platform. Inside, every text is
-// Windows-1251, one byte a character; the console translates at the boundary.
+// The console: the program's standard streams, or memory for tests and fuzzers. Inside, every
+// text is Windows-1251, one byte a character; the console translates at the boundary. The
+// platform's side of it (terminal modes, keys, signals, code pages) is in terminal_posix.cpp and
+// terminal_windows.cpp; the data file's side of the platform is in records/.
 #pragma once
 
+#include "console/console_text.h"
+
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 // Prepares the console for Windows-1251 text where the platform has a switch for it.
 void console_start();
 
-// Formats like printf, on Windows-1251 text, and writes the result to the console. It knows
-// %s, %d and %c, each with an optional width of decimal digits (no flags, no precision), and %%;
-// another conversion is printed as it stands. The bytes of `format` are the program's own text,
-// those that a conversion brings in are data. Control bytes, 0x7F and 0x98 are shown as '?',
-// so data can never drive the terminal; only '\n' of the program's own text ends a line, and a
-// '\n' in data is shown as '?' too, so data can never forge a line.
-void console_print(const char* format, ...);
+// Formats like printf, on Windows-1251 text, and writes the result to the console (see
+// FormatReader for the conversions). The bytes of `format` are the program's own text, those
+// that a conversion brings in are data, and each is shown by append_shown's rule. The format
+// is checked against the arguments at compile time.
+template <typename... Arguments>
+void console_print(CheckedFormat<std::type_identity_t<Arguments>...> format,
+                   const Arguments&... arguments);
+
+// The same on a format known only at run time, with its arguments in an array.
+void console_print_arguments(const char* format, const FormatArgument* arguments,
+                             std::size_t count);
 
 // The number of line ends that formats have printed since the console was last pointed at
 // memory or the standard streams. Tests compare it with the line ends in the output: any other
 // would have come from data.
 std::size_t console_own_line_ends();
 
-// Everything printed reaches the console before any read; console_finish writes what is left.
+// Printed text waits in a buffer, which is written out whenever it grows past 64 KiB and before
+// any read; console_flush writes what waits, and the dialogue calls it last.
 void console_flush();
-void console_finish();
 
 // Reads one keystroke without waiting for Enter and echoes it when it is printable. Returns its
 // Windows-1251 byte, or -1 at the end of input (or when reading fails). At a POSIX terminal
@@ -34,7 +42,8 @@ void console_finish();
 int console_read_key();
 
 // Reads one line into `buffer` of `size` bytes: at most size-1 characters, without its line
-// end, zero-terminated; the rest of a longer line is discarded. False at the end of input.
+// end and a '\r' right before it, cut at its first zero character, zero-terminated; the rest of
+// a longer line is discarded. False at the end of input.
 bool console_read_line(char* buffer, int size);
 
 // True once a read has met the end of input; every later read meets it again.
@@ -51,3 +60,11 @@ void console_use_memory(std::string_view input, std::string* output, std::string
 
 // Points the console back at the standard streams (the default).
 void console_use_standard_streams();
+
+template <typename... Arguments>
+void console_print(CheckedFormat<std::type_identity_t<Arguments>...> format,
+                   const Arguments&... arguments) {
+    // The first element only keeps the array from being empty.
+    const FormatArgument list[] = {FormatArgument{}, FormatArgument(arguments)...};
+    console_print_arguments(format.text, list + 1, sizeof...(Arguments));
+}

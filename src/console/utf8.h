@@ -1,9 +1,13 @@
-// UTF-8 on the terminal side of a POSIX console.
+// UTF-8, the encoding of POSIX terminals, against Windows-1251, the program's own.
 #pragma once
 
-#include "console/platform.h"
-
 #include <string>
+
+// A stream of input bytes with one byte of look-ahead; -1 at the end of input or on failure.
+struct ByteSource {
+    int (*next)();
+    int (*peek)();
+};
 
 // Appends the UTF-8 encoding of the Windows-1251 character `byte` (0x98 excluded).
 void append_utf8_of_windows_1251(unsigned char byte, std::string& out);

@@ -35,5 +35,5 @@ void run_dialogue() {
     if (!console_input_ended()) {
         run_query_loop();
     }
-    console_finish();
+    console_flush(); // what the dialogue printed last waits for no read
 }

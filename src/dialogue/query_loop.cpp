@@ -13,14 +13,6 @@ namespace {
 // A typed line: at most 99 characters and a terminator.
 constexpr int line_size = 100;
 
-LawyerNode* build_tree() {
-    LawyerNode* root = nullptr;
-    for (std::int32_t i = 0; i < record_store.record_count; ++i) {
-        root = tree_insert(root, &record_store.records[i], compare_lawyers);
-    }
-    return root;
-}
-
 void list_lawyers(const LawyerNode* root) {
     console_print("Всего адвокатов %d\n"_cp1251, count_nodes(root));
     walk_in_order(root, true, print_lawyer_line);
@@ -86,7 +78,7 @@ bool run_query(LawyerNode* root) {
 } // namespace
 
 void run_query_loop() {
-    LawyerNode* root = build_tree();
+    LawyerNode* root = build_lawyer_tree(record_store.records, record_store.record_count);
     console_print("Дерево построено\n"_cp1251);
     while (run_query(root)) {
     }
@@ -103,7 +95,8 @@ std::int32_t parse_minimum_sum(const char* line) {
     if (*position == '-' || *position == '+') {
         ++position;
     }
-    // Accumulated as a negative number, whose range reaches one further than the positive one.
+    // The digits are accumulated as a positive 64-bit number, held at one past the largest int32
+    // once it gets there: enough to clamp to either end of the range.
     constexpr std::int64_t lowest = std::numeric_limits<std::int32_t>::min();
     constexpr std::int64_t highest = std::numeric_limits<std::int32_t>::max();
     std::int64_t value = 0;

@@ -1,6 +1,6 @@
 // The data file on POSIX systems: one open, non-blocking so that a FIFO or a device without data
 // cannot hold the program, then everything from that descriptor.
-#include "records/platform.h"
+#include "records/data_file.h"
 
 #include <cerrno>
 #include <fcntl.h>

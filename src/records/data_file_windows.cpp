@@ -1,6 +1,6 @@
 // The data file on Windows: one _open, binary and read-only, then everything from that
 // descriptor.
-#include "records/platform.h"
+#include "records/data_file.h"
 
 #include <cerrno>
 #include <climits>

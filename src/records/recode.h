@@ -8,12 +8,13 @@
 #include <cstddef>
 #include <cstdint>
 
-// One byte at a time through a table: the reference for the vector code and the path of
-// processors without it.
-void recode_text_portable(char* bytes, std::size_t length);
-void recode_record_texts_portable(Record* records, std::int32_t count);
+// One byte at a time through a table: the reference for the vector code, its tail, and the
+// whole conversion on processors without one (recode_table.cpp).
+void recode_text_by_table(char* bytes, std::size_t length);
+void recode_record_texts_by_table(Record* records, std::int32_t count);
 
-// The same conversion, sixteen bytes at a time where the processor has SSE2.
+// The conversion the loader uses: sixteen bytes at a time with SSE2 on x86-64
+// (recode_x86_64.cpp), the table elsewhere (recode_portable.cpp).
 void recode_text(char* bytes, std::size_t length);
 // full_name and lawyer of each record; sum and date stay as they are.
 void recode_record_texts(Record* records, std::int32_t count);

@@ -1,49 +1,10 @@
+// The conversion on processors without a vector form of it: the table, a byte at a time.
 #include "records/recode.h"
 
-#include <array>
-#include <cstring>
-
-namespace {
-
-constexpr std::array<unsigned char, 256> make_dos_to_windows_table() {
-    std::array<unsigned char, 256> table{};
-    for (unsigned value = 0; value < 256; ++value) {
-        unsigned converted = value;
-        if (value >= 0x80 && value <= 0xAF) {
-            converted = value + 0x40;
-        } else if (value >= 0xE0 && value <= 0xEF) {
-            converted = value + 0x10;
-        }
-        table[value] = static_cast<unsigned char>(converted);
-    }
-    return table;
+void recode_text(char* bytes, std::size_t length) {
+    recode_text_by_table(bytes, length);
 }
 
-constexpr std::array<unsigned char, 256> dos_to_windows = make_dos_to_windows_table();
-
-} // namespace
-
-// Each byte is looked up once, by its value as read; the bytes are loaded and stored eight at a
-// time, a third of the memory operations of a byte loop.
-void recode_text_portable(char* bytes, std::size_t length) {
-    std::size_t at = 0;
-    for (; at + sizeof(std::uint64_t) <= length; at += sizeof(std::uint64_t)) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes + at, sizeof word);
-        std::uint64_t recoded = 0;
-        for (unsigned shift = 0; shift < 64; shift += 8) {
-            recoded |= std::uint64_t{dos_to_windows[(word >> shift) & 0xFFu]} << shift;
-        }
-        std::memcpy(bytes + at, &recoded, sizeof recoded);
-    }
-    for (; at < length; ++at) {
-        bytes[at] = static_cast<char>(dos_to_windows[static_cast<unsigned char>(bytes[at])]);
-    }
-}
-
-void recode_record_texts_portable(Record* records, std::int32_t count) {
-    for (std::int32_t i = 0; i < count; ++i) {
-        recode_text_portable(records[i].full_name, sizeof records[i].full_name);
-        recode_text_portable(records[i].lawyer, sizeof records[i].lawyer);
-    }
+void recode_record_texts(Record* records, std::int32_t count) {
+    recode_record_texts_by_table(records, count);
 }

@@ -1,7 +1,7 @@
 // The record block on Linux: a block of a huge page or more is aligned to huge pages and offered
 // to transparent huge pages, so that its first touch takes one fault per 2 MiB instead of one
 // per 4 KiB, and the scattered record reads of the tree build and the sort miss the TLB less.
-#include "records/platform.h"
+#include "records/record_block.h"
 
 #include <sys/mman.h>
 
@@ -25,7 +25,9 @@ void* platform_obtain_record_block(std::size_t bytes) {
     void* block = std::aligned_alloc(huge_page_size, rounded);
     if (block != nullptr) {
         // Before the first touch, which is the read. Refused (THP off, an old kernel), the
-        // block simply keeps its small pages.
+        // block simply keeps its small pages. Not populated ahead of the read: the read's own
+        // faults clear each huge page just before filling it, while it is still in the cache,
+        // and MADV_POPULATE_WRITE made the load slower, never the advice surer.
         madvise(block, rounded, MADV_HUGEPAGE);
     }
     return block;

@@ -1,6 +1,6 @@
 // The record block where no huge pages are offered to an ordinary program (on Windows large
 // pages need a privilege): plain malloc and free.
-#include "records/platform.h"
+#include "records/record_block.h"
 
 #include <cstdlib>
 

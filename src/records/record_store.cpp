@@ -1,7 +1,8 @@
 #include "records/record_store.h"
 
-#include "records/platform.h"
+#include "records/data_file.h"
 #include "records/recode.h"
+#include "records/record_block.h"
 
 #include <cstdint>
 #include <cstring>

@@ -44,11 +44,17 @@ std::string expected_output_of(int byte, bool own_text) {
     return high_half_utf8[byte - 0x80];
 }
 
+// A format known only at run time, as a table of cases holds it.
+void print_at_run_time(const char* format, const auto&... arguments) {
+    const FormatArgument list[] = {FormatArgument{}, FormatArgument(arguments)...};
+    console_print_arguments(format, list + 1, sizeof...(arguments));
+}
+
 std::string printed(const char* format, const auto&... arguments) {
     std::string output;
     std::string errors;
     console_use_memory("", &output, &errors);
-    console_print(format, arguments...);
+    print_at_run_time(format, arguments...);
     console_flush();
     console_use_standard_streams();
     return output;
@@ -130,7 +136,7 @@ TEST(ConsoleOutput, PadsAsPrintfDoes) {
         std::string output;
         std::string errors;
         console_use_memory("", &output, &errors);
-        console_print(test.format, test.text, test.number);
+        print_at_run_time(test.format, test.text, test.number);
         console_flush();
         console_use_standard_streams();
         std::string shown_expected;

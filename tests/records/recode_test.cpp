@@ -86,7 +86,7 @@ TEST(RecodeDosCyrillic, AgreesWithTheByteAtATimeReferenceEverywhere) {
                 char reference[sizeof fast];
                 std::memcpy(reference, fast, sizeof fast);
                 recode_dos_cyrillic(fast + start, length);
-                recode_text_portable(reference + start, length);
+                recode_text_by_table(reference + start, length);
                 if (std::memcmp(fast, reference, sizeof fast) != 0 && wrong.size() < 400) {
                     wrong += " start " + std::to_string(start) + " length " +
                              std::to_string(length) + " round " + std::to_string(round) + ";";
@@ -112,7 +112,7 @@ TEST(RecodeDosCyrillic, RecodesRecordsAsTheReferenceDoes) {
             alignas(16) char reference[sizeof fast];
             std::memcpy(reference, fast, sizeof fast);
             recode_record_texts(reinterpret_cast<Record*>(fast + start), records);
-            recode_record_texts_portable(reinterpret_cast<Record*>(reference + start), records);
+            recode_record_texts_by_table(reinterpret_cast<Record*>(reference + start), records);
             if (std::memcmp(fast, reference, sizeof fast) != 0 && wrong.size() < 400) {
                 wrong += " start " + std::to_string(start) + " round " + std::to_string(round);
             }

@@ -1,6 +1,6 @@
-// What each platform gives the loader: one open of the data file, the facts and the bytes of
-// the file so opened, and the memory of the record block. One implementation per platform;
-// nothing outside records/ includes this.
+// The platform's side of the data file: one open, then the facts and the bytes of the file so
+// opened. data_file_posix.cpp and data_file_windows.cpp; nothing outside records/ and its tests
+// includes this.
 #pragma once
 
 #include <cstddef>
@@ -38,7 +38,3 @@ struct ReadOutcome {
 // Reads `length` bytes from the descriptor's position, over short and interrupted reads, and
 // stops early only at the end of the file or on an error.
 ReadOutcome platform_read_fully(int descriptor, char* into, std::size_t length);
-
-// The one block of the records, and its release; null when no memory can be had.
-void* platform_obtain_record_block(std::size_t bytes);
-void platform_release_record_block(void* block);

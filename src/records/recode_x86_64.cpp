@@ -1,8 +1,5 @@
-// The conversion sixteen bytes at a time with SSE2, which every x86-64 processor has; elsewhere
-// the portable loops.
+// The conversion sixteen bytes at a time with SSE2, which every x86-64 processor has.
 #include "records/recode.h"
-
-#if defined(__SSE2__) || defined(_M_X64)
 
 #include <emmintrin.h>
 
@@ -36,7 +33,7 @@ void recode_text(char* bytes, std::size_t length) {
     for (; at + 16 <= length; at += 16) {
         recode_16_at(bytes + at, every_byte);
     }
-    recode_text_portable(bytes + at, length - at);
+    recode_text_by_table(bytes + at, length - at);
 }
 
 // A record is four lanes of 16 bytes: full_name fills the first two and lawyer the last, and
@@ -54,15 +51,3 @@ void recode_record_texts(Record* records, std::int32_t count) {
         recode_16_at(bytes + 48, every_byte);
     }
 }
-
-#else
-
-void recode_text(char* bytes, std::size_t length) {
-    recode_text_portable(bytes, length);
-}
-
-void recode_record_texts(Record* records, std::int32_t count) {
-    recode_record_texts_portable(records, count);
-}
-
-#endif

@@ -1,6 +1,6 @@
 // The console on Windows: the console itself is switched to code page 1251, so text passes as
 // Windows-1251 bytes both ways, and a keystroke at an interactive console is read with _getche.
-#include "console/platform.h"
+#include "console/console_streams.h"
 
 #include <cerrno>
 #include <climits>
@@ -50,17 +50,7 @@ void prepare_streams() {
     _setmode(error_fd, _O_TEXT);
 }
 
-} // namespace
-
-void platform_start() {
-    // Without a command processor the program goes on in whatever code page the console has.
-    [[maybe_unused]] const int ignored = std::system("chcp 1251>nul");
-    // The C runtime may pass console output through its locale's code page (Wine does).
-    std::setlocale(LC_CTYPE, ".1251");
-    prepare_streams();
-}
-
-int platform_read_input_byte() {
+int read_input_byte() {
     prepare_streams();
     if (input_position == input_length) {
         const int length = _read(input_fd, input_buffer, sizeof input_buffer);
@@ -73,7 +63,7 @@ int platform_read_input_byte() {
     return static_cast<unsigned char>(input_buffer[input_position++]);
 }
 
-int platform_write_output(const char* bytes, std::size_t length) {
+int write_output(const char* bytes, std::size_t length) {
     prepare_streams();
     while (length > 0) {
         const unsigned chunk = length > INT_MAX / 2 ? INT_MAX / 2 : static_cast<unsigned>(length);
@@ -88,14 +78,14 @@ int platform_write_output(const char* bytes, std::size_t length) {
     return 0;
 }
 
-void platform_write_error(const std::string& line) {
+void write_error(const std::string& line) {
     prepare_streams();
     const std::string text = line + '\n';
     [[maybe_unused]] const int ignored =
         _write(error_fd, text.data(), static_cast<unsigned>(text.size()));
 }
 
-int platform_read_console_key() {
+int read_console_key() {
     prepare_streams();
     if (!input_is_console) {
         return no_console_key;
@@ -105,18 +95,25 @@ int platform_read_console_key() {
 }
 
 // A console key is read by _getche, which needs no mode switch; other input is a byte stream.
-void platform_begin_key_read() {}
-void platform_end_key_read() {}
+void no_mode_switch() {}
 
 // A console key comes from _getche; a byte of other input is never the end.
-int platform_end_of_input_key() {
+int end_of_input_key() {
     return -1;
 }
 
-void platform_encode_output(unsigned char byte, std::string& out) {
-    out.push_back(static_cast<char>(byte));
+} // namespace
+
+void terminal_start() {
+    // Without a command processor the program goes on in whatever code page the console has.
+    [[maybe_unused]] const int ignored = std::system("chcp 1251>nul");
+    // The C runtime may pass console output through its locale's code page (Wine does).
+    std::setlocale(LC_CTYPE, ".1251");
+    prepare_streams();
 }
 
-int platform_decode_input(const ByteSource& source) {
-    return source.next();
-}
+// The console's code page is 1251 from terminal_start on: bytes pass as they are both ways.
+const ConsoleStreams terminal_streams{
+    read_input_byte, write_output,   write_error,      read_console_key,
+    no_mode_switch,  no_mode_switch, end_of_input_key, Encoding::windows_1251,
+};

@@ -1,8 +1,6 @@
 // The console on POSIX systems: the terminal speaks UTF-8, and a keystroke is read with the
 // terminal in non-canonical mode for that one read only.
-#include "console/platform.h"
-
-#include "console/utf8.h"
+#include "console/console_streams.h"
 
 #include <cerrno>
 #include <csignal>
@@ -103,12 +101,7 @@ void restore_signal_handlers() {
     sigaction(SIGTSTP, &previous_stop_action, nullptr);
 }
 
-} // namespace
-
-// POSIX terminals have no code page to switch: the UTF-8 conversion takes its place.
-void platform_start() {}
-
-int platform_read_input_byte() {
+int read_input_byte() {
     if (input_position == input_length) {
         ssize_t length;
         do {
@@ -123,7 +116,7 @@ int platform_read_input_byte() {
     return static_cast<unsigned char>(input_buffer[input_position++]);
 }
 
-int platform_write_output(const char* bytes, std::size_t length) {
+int write_output(const char* bytes, std::size_t length) {
     while (length > 0) {
         const ssize_t written = write(output_fd, bytes, length);
         if (written < 0) {
@@ -138,17 +131,17 @@ int platform_write_output(const char* bytes, std::size_t length) {
     return 0;
 }
 
-void platform_write_error(const std::string& line) {
+void write_error(const std::string& line) {
     const std::string text = line + '\n';
     [[maybe_unused]] const ssize_t ignored = write(STDERR_FILENO, text.data(), text.size());
 }
 
 // A terminal's key goes through the byte stream, so that it can be decoded from UTF-8.
-int platform_read_console_key() {
+int read_console_key() {
     return no_console_key;
 }
 
-void platform_begin_key_read() {
+void begin_key_read() {
     if (isatty(input_fd) == 0 || tcgetattr(input_fd, &saved_mode) != 0) {
         return; // not a terminal: nothing to switch
     }
@@ -158,7 +151,7 @@ void platform_begin_key_read() {
     tcsetattr(input_fd, TCSANOW, &key_mode);
 }
 
-void platform_end_key_read() {
+void end_key_read() {
     if (key_mode_active == 0) {
         return;
     }
@@ -167,7 +160,7 @@ void platform_end_key_read() {
     restore_signal_handlers();
 }
 
-int platform_end_of_input_key() {
+int end_of_input_key() {
     if (key_mode_active == 0) {
         return -1;
     }
@@ -175,10 +168,12 @@ int platform_end_of_input_key() {
     return end_of_file == static_cast<cc_t>(_POSIX_VDISABLE) ? -1 : end_of_file;
 }
 
-void platform_encode_output(unsigned char byte, std::string& out) {
-    append_utf8_of_windows_1251(byte, out);
-}
+} // namespace
 
-int platform_decode_input(const ByteSource& source) {
-    return decode_utf8_to_windows_1251(source);
-}
+// POSIX terminals have no code page to switch: UTF-8 is spoken at the boundary instead.
+void terminal_start() {}
+
+const ConsoleStreams terminal_streams{
+    read_input_byte, write_output, write_error,      read_console_key,
+    begin_key_read,  end_key_read, end_of_input_key, Encoding::utf8,
+};

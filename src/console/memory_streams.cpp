@@ -1,0 +1,51 @@
+#include "console/console_streams.h"
+
+namespace {
+
+struct Memory {
+    std::string_view input;
+    std::size_t position = 0;
+    std::string* output = nullptr;
+    std::string* errors = nullptr;
+};
+
+Memory memory;
+
+int read_memory_byte() {
+    if (memory.position >= memory.input.size()) {
+        return -1;
+    }
+    return static_cast<unsigned char>(memory.input[memory.position++]);
+}
+
+int write_memory_output(const char* bytes, std::size_t length) {
+    memory.output->append(bytes, length);
+    return 0;
+}
+
+void write_memory_error(const std::string& line) {
+    memory.errors->append(line).push_back('\n');
+}
+
+int no_key() {
+    return no_console_key;
+}
+
+void no_mode_switch() {}
+
+int no_end_of_input_key() {
+    return -1;
+}
+
+constexpr ConsoleStreams streams_in_memory{
+    read_memory_byte, write_memory_output, write_memory_error,  no_key,
+    no_mode_switch,   no_mode_switch,      no_end_of_input_key, Encoding::utf8,
+};
+
+} // namespace
+
+const ConsoleStreams& memory_streams(std::string_view input, std::string* output,
+                                     std::string* errors) {
+    memory = Memory{input, 0, output, errors};
+    return streams_in_memory;
+}
