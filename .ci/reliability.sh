@@ -52,8 +52,8 @@ done
 [ "$failed" -eq 0 ]
 
 echo "== end-to-end sessions under valgrind"
+# Each session is required: a script that has gone missing fails the stage instead of being
+# passed over.
 valgrind=(valgrind -q --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite,possible)
-if [ -f tests/dialogue/e2e.py ]; then
-    python3 tests/dialogue/e2e.py build/dev/depositors --runner "${valgrind[*]}"
-fi
+python3 tests/dialogue/e2e.py build/dev/depositors --runner "${valgrind[*]}"
 python3 tests/faults/hostile_text.py build/dev/depositors --runner "${valgrind[*]}"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The Windows build: cross-compiled with mingw-w64, its imports checked, every test run under
-# Wine (the unit suite, the piped dialogue transcripts, the console in a pseudo-terminal), then
-# the zip a Windows user unpacks: its contents, its README's line ends, the imports of the
-# programs in it, and a scripted run of them.
+# The Windows builds, cross-compiled with mingw-w64. The Debug build with the tests: its imports
+# checked, every test run under Wine (the unit suite, the piped dialogue transcripts, the
+# console in a pseudo-terminal). Then the release build and the zip a Windows user unpacks, cut
+# from it: its contents, its README's line ends, the imports of the programs in it, and a
+# scripted run of them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -47,12 +48,14 @@ check_imports build/windows/depositors.exe
 
 ctest --preset windows
 
-# The zip: one folder holding the two programs and README.txt, nothing else.
-rm -f build/windows/depositors-*-win64.zip
-(cd build/windows && cpack)
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/windows/CMakeCache.txt)
+# The zip: one folder holding the two programs of the release build and README.txt, nothing
+# else.
+cmake --workflow --preset windows-release
+rm -f build/windows-release/depositors-*-win64.zip
+(cd build/windows-release && cpack)
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/windows-release/CMakeCache.txt)
 folder=depositors-$version-win64
-zip=build/windows/$folder.zip
+zip=build/windows-release/$folder.zip
 [ -f "$zip" ] || { echo "cpack did not write $zip" >&2; exit 1; }
 unzip -l "$zip"
 files=$(unzip -Z1 "$zip" | grep -v '/$' | sort)

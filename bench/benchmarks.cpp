@@ -1,10 +1,13 @@
-// Google Benchmark suite: loading with the recode, the lawyer tree build, the search, and one
-// query's selection with its name sort, on synthetic data of realistic shape.
+// Google Benchmark suite: loading with the recode, the lawyer tree build with its descent and its
+// growth apart, the search, and one query's selection with its name sort, on synthetic data of
+// realistic shape: a few lawyers with many clients (skewed), and evenly spread for comparison.
 #include "sample_generator.h"
 
 #include "console/console.h"
 #include "dialogue/dialogue.h"
+#include "index/lawyer_key_words.h"
 #include "index/lawyer_tree.h"
+#include "index/record_array.h"
 #include "records/allocation.h"
 #include "records/key_comparison.h"
 #include "records/recode.h"
@@ -13,6 +16,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <compare>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -37,16 +42,28 @@ struct DataFolders {
     }
 };
 
+// A data file's shape: its records, its lawyers and how the records are spread over them.
+struct Shape {
+    std::int32_t count;
+    std::int32_t lawyers;
+    LawyerSpread spread = LawyerSpread::even;
+    auto operator<=>(const Shape&) const = default;
+};
+
 // The folder holding the BASE3.DAT that depositors-sample writes for this shape.
-fs::path data_folder(std::int32_t count, std::int32_t lawyers) {
+fs::path data_folder(const Shape& shape) {
     static DataFolders folders;
-    const fs::path folder = folders.root / (std::to_string(count) + "-" + std::to_string(lawyers));
+    const fs::path folder =
+        folders.root / (std::to_string(shape.count) + "-" + std::to_string(shape.lawyers) +
+                        (shape.spread == LawyerSpread::skewed ? "-skewed" : ""));
     const fs::path file_name = folder / data_file_name;
     if (!fs::exists(file_name)) {
         fs::create_directories(folder);
         std::FILE* file = std::fopen(file_name.string().c_str(), "wb");
-        const bool written = file != nullptr && write_sample_records(file, {count, lawyers}) &&
-                             std::fclose(file) == 0;
+        const SampleSettings settings{shape.count, shape.lawyers, SampleSettings{}.seed,
+                                      shape.spread};
+        const bool written =
+            file != nullptr && write_sample_records(file, settings) && std::fclose(file) == 0;
         if (!written) {
             std::fprintf(stderr, "cannot write %s\n", file_name.string().c_str());
             std::exit(1);
@@ -65,45 +82,63 @@ LoadResult load_from(const fs::path& folder) {
 }
 
 // Records as the program holds them after loading, kept once per shape.
-const std::vector<Record>& loaded_records(std::int32_t count, std::int32_t lawyers) {
-    static std::map<std::pair<std::int32_t, std::int32_t>, std::vector<Record>> cache;
-    auto [place, fresh] = cache.try_emplace({count, lawyers});
+const std::vector<Record>& loaded_records(const Shape& shape) {
+    static std::map<Shape, std::vector<Record>> cache;
+    auto [place, fresh] = cache.try_emplace(shape);
     if (fresh) {
-        if (!load_from(data_folder(count, lawyers)).ok) {
+        if (!load_from(data_folder(shape)).ok) {
             std::exit(1);
         }
         place->second.assign(record_store.records,
                              record_store.records + record_store.record_count);
-        std::free(record_store.records);
-        record_store = RecordStore{};
+        release_records();
     }
     return place->second;
 }
 
+const std::vector<Record>& loaded_records(std::int32_t count, std::int32_t lawyers) {
+    return loaded_records(Shape{count, lawyers});
+}
+
 LawyerNode* build_tree(std::span<const Record> records) {
-    LawyerNode* root = nullptr;
-    for (const Record& record : records) {
-        root = tree_insert(root, &record, compare_lawyers);
-    }
-    return root;
+    return build_lawyer_tree(records.data(), static_cast<std::int32_t>(records.size()));
 }
 
 std::int32_t arg(const benchmark::State& state, std::size_t index) {
     return static_cast<std::int32_t>(state.range(index));
 }
 
+// The third argument is the spread: 0 even, 1 skewed.
+Shape shape_of(const benchmark::State& state) {
+    return Shape{arg(state, 0), arg(state, 1),
+                 state.range(2) == 0 ? LawyerSpread::even : LawyerSpread::skewed};
+}
+
 void record_shapes(benchmark::internal::Benchmark* benchmark) {
     for (const std::int64_t count : {4'000, 100'000, 1'000'000, 2'000'000}) {
         for (const std::int64_t lawyers : {30, 1'000}) {
-            benchmark->Args({count, lawyers});
+            benchmark->Args({count, lawyers, 0});
         }
     }
-    benchmark->ArgNames({"records", "lawyers"})->Unit(benchmark::kMillisecond);
+    benchmark->ArgNames({"records", "lawyers", "skewed"})->Unit(benchmark::kMillisecond);
+}
+
+// The shapes of the start to the tree: a user's (a few lawyers with many clients), the busiest
+// of 100 holding about 100,000 records, beside even spreads and the build's small sample.
+void tree_shapes(benchmark::internal::Benchmark* benchmark) {
+    for (const auto& [count, lawyers, skewed] : {std::array<std::int64_t, 3>{1'000'000, 1'000, 1},
+                                                 {1'000'000, 100, 1},
+                                                 {1'000'000, 1'000, 0},
+                                                 {1'000'000, 30, 0},
+                                                 {4'000, 30, 0}}) {
+        benchmark->Args({count, lawyers, skewed});
+    }
+    benchmark->ArgNames({"records", "lawyers", "skewed"})->Unit(benchmark::kMillisecond);
 }
 
 // The whole of load_records: the open, the one read into one block, the recode.
 void load(benchmark::State& state) {
-    const fs::path folder = data_folder(arg(state, 0), arg(state, 1));
+    const fs::path folder = data_folder(shape_of(state));
     const fs::path before = fs::current_path();
     fs::current_path(folder);
     for (auto _ : state) {
@@ -113,8 +148,7 @@ void load(benchmark::State& state) {
             state.SkipWithError(result.message.c_str());
             break;
         }
-        std::free(record_store.records);
-        record_store = RecordStore{};
+        release_records();
     }
     fs::current_path(before);
     state.SetBytesProcessed(state.iterations() * state.range(0) * 64);
@@ -149,7 +183,7 @@ BENCHMARK(recode_records)->Arg(1'000'000)->ArgName("records")->Unit(benchmark::k
 
 // Every record inserted in file order, as the query loop does before "Дерево построено".
 void tree_build(benchmark::State& state) {
-    const std::vector<Record>& records = loaded_records(arg(state, 0), arg(state, 1));
+    const std::vector<Record>& records = loaded_records(shape_of(state));
     for (auto _ : state) {
         LawyerNode* root = build_tree(records);
         benchmark::DoNotOptimize(root);
@@ -159,13 +193,12 @@ void tree_build(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(tree_build)->Apply(record_shapes);
+BENCHMARK(tree_build)->Apply(tree_shapes);
 
 // The same build on the block that load_records filled, where the program's records lie
 // (huge pages where the system gives them), rather than on a copy in a vector.
 void tree_build_loaded(benchmark::State& state) {
-    if (const LoadResult result = load_from(data_folder(arg(state, 0), arg(state, 1)));
-        !result.ok) {
+    if (const LoadResult result = load_from(data_folder(shape_of(state))); !result.ok) {
         state.SkipWithError(result.message.c_str());
         return;
     }
@@ -180,33 +213,56 @@ void tree_build_loaded(benchmark::State& state) {
     release_records();
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(tree_build_loaded)->Apply(record_shapes);
+BENCHMARK(tree_build_loaded)->Apply(tree_shapes);
 
-// Every record's path down the finished tree, with the comparisons of its insertion, but
-// without joining a node or rebalancing: the cost of the walk itself (node, its records array,
-// its first record) at every level.
-void tree_descent(benchmark::State& state) {
-    const std::vector<Record>& records = loaded_records(arg(state, 0), arg(state, 1));
+// Each record's path down the finished tree with the comparisons of its insertion, without
+// joining or rebalancing: the descent alone, two ways.
+using Descent = std::int32_t (*)(const LawyerNode* root, const Record& record);
+
+// Comparing with each node's first record through compare_lawyers: three dependent loads a level
+// (the node, its records array, that record) before the comparison can start.
+std::int32_t descend_by_first_records(const LawyerNode* node, const Record& record) {
+    for (;;) {
+        const std::int32_t order = compare_lawyers(&record, node->records[0]);
+        if (order == 0) {
+            return node->count;
+        }
+        node = order < 0 ? node->left : node->right;
+    }
+}
+
+// Comparing the record's key words, made once, with the copy kept in each node.
+std::int32_t descend_by_key_words(const LawyerNode* node, const Record& record) {
+    const LawyerKeyWords key = lawyer_key_words(&record);
+    while (!same_key(key, node->key)) {
+        node = orders_before(key, node->key) ? node->left : node->right;
+    }
+    return node->count;
+}
+
+void descend(benchmark::State& state, Descent descent) {
+    const std::vector<Record>& records = loaded_records(shape_of(state));
     LawyerNode* root = build_tree(records);
     for (auto _ : state) {
         std::int64_t found = 0;
         for (const Record& record : records) {
-            const LawyerNode* node = root;
-            for (;;) {
-                const std::int32_t order = compare_lawyers(&record, node->records[0]);
-                if (order == 0) {
-                    break;
-                }
-                node = order < 0 ? node->left : node->right;
-            }
-            found += node->count;
+            found += descent(root, record);
         }
         benchmark::DoNotOptimize(found);
     }
     release_tree(root);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(tree_descent)->Apply(record_shapes);
+
+void tree_descent_by_first_records(benchmark::State& state) {
+    descend(state, descend_by_first_records);
+}
+BENCHMARK(tree_descent_by_first_records)->Apply(tree_shapes);
+
+void tree_descent_by_key_words(benchmark::State& state) {
+    descend(state, descend_by_key_words);
+}
+BENCHMARK(tree_descent_by_key_words)->Apply(tree_shapes);
 
 // Each record's lawyer as a number from 0, in file order: the grouping without the tree.
 std::vector<std::int32_t> lawyer_numbers(const std::vector<Record>& records) {
@@ -220,56 +276,86 @@ std::vector<std::int32_t> lawyer_numbers(const std::vector<Record>& records) {
     return lawyer_of;
 }
 
-// The room a lawyer's array needs for one more record, or 0 when it has room already.
-using RoomForOneMore = std::size_t (*)(std::size_t count);
+// One way of growing a lawyer's array by one record, and of releasing it.
+struct Growth {
+    const Record** (*start)(const Record* first);
+    const Record** (*append)(const Record** array, std::int32_t count, const Record* record);
+    void (*release)(const Record** array, std::int32_t count);
+};
 
-// What the tree build does: exactly one more pointer, every time.
-std::size_t exact_room(std::size_t count) {
-    return count + 1;
+// The exact growth by realloc, one pointer more every time: the C heap copies the array
+// whenever its neighbour is taken.
+const Record** append_by_realloc(const Record** array, std::int32_t count, const Record* record) {
+    array = static_cast<const Record**>(reallocate_or_exit(
+        static_cast<void*>(array), (static_cast<std::size_t>(count) + 1) * sizeof(const Record*)));
+    array[count] = record;
+    return array;
 }
 
-// For comparison only, not what the program does: twice the size when full, so that a record
+const Record** start_by_malloc(const Record* first) {
+    auto* array = static_cast<const Record**>(allocate_or_exit(sizeof(const Record*)));
+    array[0] = first;
+    return array;
+}
+
+void release_by_free(const Record** array, std::int32_t /*count*/) {
+    std::free(static_cast<void*>(array));
+}
+
+// For comparison only, not what the program may do: twice the size when full, so that a record
 // is copied about once in all instead of on many reallocations.
-std::size_t doubled_room(std::size_t count) {
-    const bool full = (count & (count - 1)) == 0; // 0, 1, 2, 4, 8, ...
-    return !full ? 0 : count == 0 ? 1 : 2 * count;
+const Record** append_by_doubling(const Record** array, std::int32_t count, const Record* record) {
+    if ((count & (count - 1)) == 0) { // 0, 1, 2, 4, 8, ...: full
+        const auto room = static_cast<std::size_t>(count == 0 ? 1 : 2 * count);
+        array = static_cast<const Record**>(
+            reallocate_or_exit(static_cast<void*>(array), room * sizeof(const Record*)));
+    }
+    array[count] = record;
+    return array;
 }
 
 // The growth of the lawyers' records arrays alone, in file order, as the tree build makes it.
-void grow_arrays(benchmark::State& state, RoomForOneMore room_for_one_more) {
-    const std::vector<Record>& records = loaded_records(arg(state, 0), arg(state, 1));
+void grow_arrays(benchmark::State& state, Growth growth) {
+    const std::vector<Record>& records = loaded_records(shape_of(state));
     const std::vector<std::int32_t> lawyer_of = lawyer_numbers(records);
     const auto lawyers = static_cast<std::size_t>(state.range(1));
     for (auto _ : state) {
         std::vector<const Record**> arrays(lawyers, nullptr);
-        std::vector<std::size_t> counts(lawyers, 0);
+        std::vector<std::int32_t> counts(lawyers, 0);
         for (std::size_t i = 0; i < records.size(); ++i) {
             const auto lawyer = static_cast<std::size_t>(lawyer_of[i]);
-            if (const std::size_t room = room_for_one_more(counts[lawyer]); room != 0) {
-                arrays[lawyer] = static_cast<const Record**>(
-                    reallocate_or_exit(arrays[lawyer], room * sizeof(const Record*)));
-            }
-            arrays[lawyer][counts[lawyer]++] = &records[i];
+            arrays[lawyer] = counts[lawyer] == 0
+                                 ? growth.start(&records[i])
+                                 : growth.append(arrays[lawyer], counts[lawyer], &records[i]);
+            ++counts[lawyer];
         }
         benchmark::DoNotOptimize(arrays.data());
         state.PauseTiming();
-        for (const Record** array : arrays) {
-            std::free(static_cast<void*>(array));
+        for (std::size_t lawyer = 0; lawyer < lawyers; ++lawyer) {
+            if (counts[lawyer] > 0) {
+                growth.release(arrays[lawyer], counts[lawyer]);
+            }
         }
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The program's growth: on Linux, arrays past a page in mappings of their own.
 void array_growth(benchmark::State& state) {
-    grow_arrays(state, exact_room);
+    grow_arrays(state, {new_record_array, append_to_record_array, release_record_array});
 }
-BENCHMARK(array_growth)->Apply(record_shapes);
+BENCHMARK(array_growth)->Apply(tree_shapes);
+
+void array_growth_by_realloc(benchmark::State& state) {
+    grow_arrays(state, {start_by_malloc, append_by_realloc, release_by_free});
+}
+BENCHMARK(array_growth_by_realloc)->Apply(tree_shapes);
 
 void array_growth_doubling(benchmark::State& state) {
-    grow_arrays(state, doubled_room);
+    grow_arrays(state, {start_by_malloc, append_by_doubling, release_by_free});
 }
-BENCHMARK(array_growth_doubling)->Apply(record_shapes);
+BENCHMARK(array_growth_doubling)->Apply(tree_shapes);
 
 // One search per lawyer in turn, then one for a name that is missing.
 void find(benchmark::State& state) {

@@ -11,6 +11,7 @@
 #include "records/record_store.h"
 #include "selection/select_at_least.h"
 #include "selection/selection_list.h"
+#include "support/tree_verifier.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -43,43 +44,6 @@ const Record* store_begin() {
 }
 const Record* store_end() {
     return record_store.records + record_store.record_count;
-}
-
-// Checks order, grouping, heights and balance below `node`; returns the records it holds.
-std::int64_t check_subtree(const LawyerNode* node, const Record*& previous_key_record) {
-    if (node == nullptr) {
-        return 0;
-    }
-    const std::int64_t held_left = check_subtree(node->left, previous_key_record);
-    if (node->count < 1) {
-        fail("a node holds no record");
-    }
-    if (previous_key_record != nullptr &&
-        compare_lawyers(previous_key_record, node->records[0]) >= 0) {
-        fail("in-order keys are not strictly ascending");
-    }
-    previous_key_record = node->records[0];
-    for (std::int32_t k = 0; k < node->count; ++k) {
-        const Record* record = node->records[k];
-        if (record < store_begin() || record >= store_end()) {
-            fail("a node points outside the store");
-        }
-        if (compare_lawyers(record, node->records[0]) != 0) {
-            fail("a node holds a record of another key");
-        }
-        if (k > 0 && record <= node->records[k - 1]) {
-            fail("a node's records are not in file order");
-        }
-    }
-    const int left_height = node->left == nullptr ? 0 : node->left->height;
-    const int right_height = node->right == nullptr ? 0 : node->right->height;
-    if (node->height != std::max(left_height, right_height) + 1) {
-        fail("a node's height is wrong");
-    }
-    if (std::abs(left_height - right_height) > 1) {
-        fail("a node is out of balance");
-    }
-    return held_left + node->count + check_subtree(node->right, previous_key_record);
 }
 
 // Searches `text`; the answer must agree with the keys in the tree. On a hit, selects the
@@ -136,13 +100,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string errors;
     console_use_memory({}, &output, &errors);
 
-    LawyerNode* root = nullptr;
-    for (std::int32_t i = 0; i < record_store.record_count; ++i) {
-        root = tree_insert(root, &record_store.records[i], compare_lawyers);
+    LawyerNode* root = build_lawyer_tree(record_store.records, record_store.record_count);
+    const TreeFacts facts = verify_tree(root);
+    if (!facts.violation.empty()) {
+        fail(facts.violation.c_str());
     }
-    const Record* previous_key_record = nullptr;
-    if (check_subtree(root, previous_key_record) != record_store.record_count) {
+    if (facts.records != record_store.record_count) {
         fail("the tree does not hold every record exactly once");
+    }
+    for (std::int32_t i = 0; i < record_store.record_count; ++i) {
+        const LawyerNode* node = find_lawyer(root, lawyer_key_of(&record_store.records[i]).c_str(),
+                                             compare_lawyer_to_text);
+        if (node == nullptr || node->records[0] < store_begin() ||
+            node->records[node->count - 1] >= store_end()) {
+            fail("a node points outside the store");
+        }
     }
     std::set<std::string> keys;
     for (std::int32_t i = 0; i < record_store.record_count; ++i) {

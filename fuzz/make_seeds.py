@@ -7,16 +7,12 @@ then everything typed.
 """
 import pathlib
 import struct
+import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "tests"))
+from support.records import record  # noqa: E402
 
 CORPUS = pathlib.Path(__file__).resolve().parent / "corpus"
-
-
-def record(name, total, date, lawyer):
-    def field(text, width):
-        raw = text if isinstance(text, bytes) else text.encode("cp866")
-        return raw[:width].ljust(width, b" ")
-
-    return field(name, 32) + struct.pack("<H", total) + field(date, 8) + field(lawyer, 22)
 
 
 def data(*records):

@@ -15,14 +15,6 @@ namespace {
 // A typed line: at most 99 characters and a terminator.
 constexpr int line_size = 100;
 
-LawyerNode* build_tree() {
-    LawyerNode* root = nullptr;
-    for (std::int32_t i = 0; i < record_store.record_count; ++i) {
-        root = tree_insert(root, &record_store.records[i], compare_lawyers);
-    }
-    return root;
-}
-
 void list_lawyers(const LawyerNode* root) {
     console_print("Всего адвокатов %d\n"_cp1251, count_nodes(root));
     walk_in_order(root, true, print_lawyer_line);
@@ -87,7 +79,7 @@ bool run_query(LawyerNode* root) {
 } // namespace
 
 void run_query_loop() {
-    LawyerNode* root = build_tree();
+    LawyerNode* root = build_lawyer_tree(record_store.records, record_store.record_count);
     console_print("Дерево построено\n"_cp1251);
     while (run_query(root)) {
     }

@@ -1,6 +1,7 @@
 // The lawyer index: an AVL tree with one node per distinct key, holding all records of that key.
 #pragma once
 
+#include "index/lawyer_key_words.h"
 #include "records/key_comparison.h"
 #include "records/record.h"
 
@@ -21,21 +22,23 @@ struct LawyerNode {
     std::uint8_t height; // a balanced tree that fits in memory stays far below 255
     LawyerNode* left;
     LawyerNode* right;
+    // The lawyer key of records[0], which never changes, beside the links it decides between:
+    // the build's descent compares with it without reaching into the records.
+    LawyerKeyWords key;
 };
 
 // Calls `visitor` once per node; `with_header` is true at most on the first visit of a walk.
 using RecordVisitor = void (*)(const Record* record, bool with_header);
 
 // Inserts `record` under the subtree rooted at `node` (none for the empty tree) and returns the
-// subtree's new root, which the caller stores in place of `node`.
+// subtree's new root, which the caller stores in place of `node`. `comparator` is called with
+// `record` first and a node's first record second; a record it finds equal joins that node at
+// the end of its records, otherwise a new node is made and every node above it rebalanced.
 LawyerNode* tree_insert(LawyerNode* node, const Record* record, RecordComparator comparator);
 
-// Restores the balance of `node` (not none) after an insertion below it; returns the new root.
-LawyerNode* rebalance(LawyerNode* node);
-
-// Lift the left (right) child of `node`, which must exist; return it as the subtree's root.
-LawyerNode* rotate_right(LawyerNode* node);
-LawyerNode* rotate_left(LawyerNode* node);
+// The lawyer tree of `count` records: each inserted in turn, from the first, as tree_insert
+// with compare_lawyers would, and the same tree, node for node; only faster. none for 0.
+LawyerNode* build_lawyer_tree(const Record* records, std::int32_t count);
 
 // The number of nodes, that is of distinct keys; 0 for none.
 std::int32_t count_nodes(const LawyerNode* node);

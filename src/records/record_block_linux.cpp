@@ -25,7 +25,9 @@ void* platform_obtain_record_block(std::size_t bytes) {
     void* block = std::aligned_alloc(huge_page_size, rounded);
     if (block != nullptr) {
         // Before the first touch, which is the read. Refused (THP off, an old kernel), the
-        // block simply keeps its small pages.
+        // block simply keeps its small pages. Not populated ahead of the read: the read's own
+        // faults clear each huge page just before filling it, while it is still in the cache,
+        // and MADV_POPULATE_WRITE made the load slower, never the advice surer.
         madvise(block, rounded, MADV_HUGEPAGE);
     }
     return block;

@@ -107,6 +107,9 @@ TEST(ConsoleOutput, CountsTheLineEndsOfItsOwnTextOnly) {
     console_print("a\n%s\n", "b\nc");
     console_print("%c|%d\n\n", '\n', 7);
     EXPECT_EQ(console_own_line_ends(), 4u);
+    // The own text before a conversion keeps its line end; the data's is shown.
+    console_flush();
+    EXPECT_EQ(output, "a\nb?c\n?|7\n\n");
     console_use_memory("", &output, &errors);
     EXPECT_EQ(console_own_line_ends(), 0u);
     console_use_standard_streams();
@@ -159,6 +162,28 @@ TEST(ConsoleOutput, LongTextIsPrintedWhole) {
         expected += "А";
     }
     EXPECT_EQ(printed("%s\n", long_text.c_str()), expected + "\n");
+}
+
+// A long table must reach the terminal while it is printed, not all at once at the next read:
+// the console holds back at most 64 KiB before it writes them out.
+TEST(ConsoleOutput, ALongTableArrivesWhileItIsPrinted) {
+    constexpr std::size_t held_back_at_most = 64 * 1024;
+    std::string output;
+    std::string errors;
+    console_use_memory("", &output, &errors);
+    std::string expected;
+    for (int sum = 0; expected.size() < 16 * held_back_at_most; ++sum) {
+        console_print("|%32s|%6d|\n", "x", sum);
+        char row[64];
+        std::snprintf(row, sizeof row, "|%32s|%6d|\n", "x", sum);
+        expected += row;
+    }
+    // No read and no flush yet: all but the last buffer's worth has arrived, in order.
+    EXPECT_GE(output.size() + held_back_at_most, expected.size());
+    EXPECT_TRUE(expected.compare(0, output.size(), output) == 0) << "what arrived is not the start";
+    console_flush();
+    EXPECT_TRUE(output == expected) << "the whole table did not arrive";
+    console_use_standard_streams();
 }
 
 } // namespace

@@ -19,6 +19,7 @@ import argparse
 import dataclasses
 import difflib
 import os
+import pathlib
 import re
 import shlex
 import stat
@@ -28,26 +29,16 @@ import tempfile
 import threading
 from typing import Callable, Optional, Union
 
-DATA_FILE = "BASE3.DAT"
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
+from support.dialogue_texts import (ASK_LAWYER, ASK_SUM, BUILT, HEADER, Q_FIRST,  # noqa: E402
+                                    Q_LIST, Q_MORE, not_found)
+from support.records import DATA_FILE, data_of, record  # noqa: E402
+
 TIMEOUT_SECONDS = 30
 
 
 # ---------------------------------------------------------------------------------------------
 # Data files
-
-def text_field(value: Union[str, bytes], width: int) -> bytes:
-    """A fixed-width text field: code page 866, filled with blanks, no terminator."""
-    raw = value if isinstance(value, bytes) else value.encode("cp866")
-    assert len(raw) <= width, (value, width)
-    return raw.ljust(width, b" ")
-
-
-def record(full_name, sum_, date, lawyer) -> bytes:
-    raw = (text_field(full_name, 32) + sum_.to_bytes(2, "little") + text_field(date, 8)
-           + text_field(lawyer, 22))
-    assert len(raw) == 64
-    return raw
-
 
 TWELVE = [
     ("Иванов Иван Иванович", 150, "01.02.99", "Петров П.П."),
@@ -85,10 +76,6 @@ FORGING = [
 ]
 
 
-def data_of(rows, tail: bytes = b"") -> bytes:
-    return b"".join(record(*row) for row in rows) + tail
-
-
 def data_file(content: bytes, mode: Optional[int] = None) -> Callable[[str], None]:
     def make(directory: str) -> None:
         path = os.path.join(directory, DATA_FILE)
@@ -124,14 +111,6 @@ def data_symlink(target_content: Optional[bytes]) -> Callable[[str], None]:
 
 # ---------------------------------------------------------------------------------------------
 # What the program shows
-
-Q_FIRST = "Вывести начальные записи?  Y/N : "
-BUILT = "Дерево построено\n"
-Q_LIST = "Вывести имена адвокатов? Y/N : "
-ASK_LAWYER = "Введите адвоката: "
-ASK_SUM = "Введите минимальную сумму: "
-Q_MORE = "Продолжить? Y/N : "
-HEADER = "|            ФИО                 | Сумма|    Дата|        Адвокат       |\n"
 
 # The rows of TWELVE, by position in the file.
 R = [
@@ -181,10 +160,6 @@ def table(rows) -> str:
 def start(first_answer: str = "n", listing: str = "") -> str:
     """The output up to the first lawyer prompt, answering n to the lawyer listing."""
     return Q_FIRST + first_answer + "\n" + listing + BUILT + Q_LIST + "n\n" + ASK_LAWYER
-
-
-def not_found(text: str) -> str:
-    return "[" + text + "] не найден"
 
 
 # ---------------------------------------------------------------------------------------------

@@ -16,6 +16,7 @@ Exits with 0 when every check passes, 1 when one fails, 77 when no pseudo-termin
 """
 
 import os
+import pathlib
 import re
 import signal
 import subprocess
@@ -23,9 +24,12 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from terminal import ASK_LAWYER, ASK_SUM, HEADER, Q_FIRST, Q_LIST, Q_MORE, Failure, Session, \
-    record  # noqa: E402
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
+from support import terminal_session  # noqa: E402
+from support.dialogue_texts import (ASK_LAWYER, ASK_SUM, BUILT, HEADER, Q_FIRST,  # noqa: E402
+                                    Q_LIST, Q_MORE)
+from support.records import DATA_FILE, record  # noqa: E402
+from support.terminal_session import Session, as_shown  # noqa: E402
 
 LAWYER = "Петров П.П."
 # The sort through pipes is sized to take about this long, and at least the shortest; the line
@@ -37,8 +41,12 @@ SHOWN_AND_ERASED = re.compile(r"(?P<shown>(?:\rСортировка: \d+ %(?:, �
                               r"\r(?P<blanks> +)\r")
 
 
+class Failure(Exception):
+    pass
+
+
 def write_data(directory: str, rows: int) -> None:
-    with open(os.path.join(directory, "BASE3.DAT"), "wb") as file:
+    with open(os.path.join(directory, DATA_FILE), "wb") as file:
         for number in range(rows, 0, -1):
             file.write(record(f"Вкладчик {number:07d}", number % 65536, "01.01.99", LAWYER))
 
@@ -48,18 +56,21 @@ def table_rows(rows: int) -> str:
                    for number in range(1, rows + 1))
 
 
-def expect_screen(session: Session, text: str) -> None:
-    """Like Session.expect, but a difference is reported by its first line, not in full."""
-    wanted = text.replace("\n", "\r\n").encode()
-    deadline = time.monotonic() + 60
-    while len(session.received) < len(wanted) and time.monotonic() < deadline:
-        session._read_some(deadline)
-    shown, session.received = session.received[:len(wanted)], session.received[len(wanted):]
+def expect(session: Session, text: str) -> None:
+    """The terminal shows exactly `text` next; a difference is reported by its first line."""
+    wanted = as_shown(text)
+    shown = session.take(len(wanted), seconds=60)
     if shown != wanted:
         for number, (got, want) in enumerate(zip(shown.split(b"\n"), wanted.split(b"\n"))):
             if got != want:
                 raise Failure(f"line {number} is {got!r}\n    instead of {want!r}")
         raise Failure(f"the screen ended after {len(shown)} of {len(wanted)} bytes")
+
+
+def ended_normally(session: Session) -> None:
+    outcome = session.outcome()
+    if outcome != "exited 0":
+        raise Failure(f"the program {outcome}, not exited 0")
 
 
 def query_through_pipes(program: str, directory: str) -> float:
@@ -84,75 +95,64 @@ def sized_for_this_build(program: str, directory: str) -> int:
         seconds = query_through_pipes(program, directory)
         if SHORTEST_SECONDS <= seconds <= 2 * TARGET_SECONDS:
             return rows
-        # Quadratic in the rows; never more than four times as many at once.
+        # Quadratic in the rows; never more than twice as many at once.
         rows = int(rows * min(2.0, (TARGET_SECONDS / max(seconds, 0.05)) ** 0.5))
     raise Failure(f"could not size a sort of about {TARGET_SECONDS} s (last {seconds:.2f} s)")
 
 
-def up_to_the_sum(session: Session) -> None:
-    session.expect(Q_FIRST)
-    session.type("n")
-    session.expect("n\nДерево построено\n" + Q_LIST)
-    session.type("n")
-    session.expect("n\n" + ASK_LAWYER)
-    session.type(LAWYER + "\n")
-    session.expect(LAWYER + "\n" + ASK_SUM)
+def up_to_the_minimum(session: Session) -> None:
+    """Answers the questions and the lawyer prompt, types the minimum 0 and takes its echo."""
+    for typed, shown in [("", Q_FIRST), ("n", "n\n" + BUILT + Q_LIST), ("n", "n\n" + ASK_LAWYER),
+                         (LAWYER + "\n", LAWYER + "\n" + ASK_SUM), ("0\n", "0\n")]:
+        session.type(typed)
+        expect(session, shown)
 
 
 def line_is_shown_and_erased(session: Session, rows: int) -> None:
-    up_to_the_sum(session)
-    session.type("0\n")
-    session.expect("0\n")
+    up_to_the_minimum(session)
     # Everything up to the header is the progress line; the header ends the sort.
-    deadline = time.monotonic() + 60
-    header = HEADER.encode()
-    while header not in session.received and time.monotonic() < deadline:
-        session._read_some(deadline)
-    line, found, rest = session.received.partition(header)
+    header = as_shown(HEADER)
+    session.wait_until(lambda output: header in output[session.taken:], seconds=60)
+    line, found, _ = session.output[session.taken:].partition(header)
     if not found:
         raise Failure(f"no header after the minimum; the terminal showed {line[-300:]!r}")
-    session.received = found + rest
-    text = line.decode()
-    erased = SHOWN_AND_ERASED.fullmatch(text)
+    session.take(len(line))
+    erased = SHOWN_AND_ERASED.fullmatch(line.decode())
     if not erased:
-        raise Failure(f"the line before the header is {text!r}")
+        raise Failure(f"the line before the header is {line[:300]!r}")
     shown = [match.group(0) for match in PROGRESS.finditer(erased["shown"])]
     shares = [int(match["share"]) for match in PROGRESS.finditer(erased["shown"])]
     if len(set(shares)) < 2 or shares != sorted(shares):
         raise Failure(f"the line did not move forward: {shares}")
     if len(erased["blanks"]) < max(len(piece) - 1 for piece in shown):
         raise Failure(f"{len(erased['blanks'])} blanks do not cover {shown!r}")
-    expect_screen(session, HEADER + "\n" + table_rows(rows) + Q_MORE)
+    expect(session, HEADER + table_rows(rows) + Q_MORE)
     session.type("n")
-    session.expect("n\n")
-    status = session.wait()
-    if not os.WIFEXITED(status) or os.WEXITSTATUS(status) != 0:
-        raise Failure(f"the program ended with wait status {status:#x}")
+    expect(session, "n\n")
+    ended_normally(session)
 
 
 def short_sort_shows_nothing(session: Session, rows: int) -> None:
     """A quarter of the rows of the long sort: a sixteenth of its time, some tenths of a second,
     and yet millions of comparisons, so that the sort does report progress, which must not
     show."""
-    up_to_the_sum(session)
-    session.type("0\n")
-    expect_screen(session, "0\n" + HEADER + "\n" + table_rows(rows) + Q_MORE)
+    up_to_the_minimum(session)
+    expect(session, HEADER + table_rows(rows) + Q_MORE)
     session.type("n")
-    session.expect("n\n")
-    session.wait()
+    expect(session, "n\n")
+    ended_normally(session)
 
 
 def interrupted_sort(session: Session, _rows: int) -> None:
-    up_to_the_sum(session)
-    session.type("0\n")
-    session.expect("0\n")
-    deadline = time.monotonic() + 20
-    while b"\r" not in session.received and time.monotonic() < deadline:
-        session._read_some(deadline)  # the line shows: the sort is under way
+    up_to_the_minimum(session)
+    line_start = "\rСортировка".encode()
+    # The line shows: the sort is under way.
+    if not session.wait_until(lambda output: line_start in output[session.taken:], seconds=20):
+        raise Failure("no progress line within 20 s")
     session.type("\x03")
-    status = session.wait()
-    if not os.WIFSIGNALED(status) or os.WTERMSIG(status) != signal.SIGINT:
-        raise Failure(f"Ctrl-C ended the sort with wait status {status:#x}, not by SIGINT")
+    outcome = session.outcome()
+    if outcome != f"killed {int(signal.SIGINT)}":
+        raise Failure(f"Ctrl-C during the sort: the program {outcome}, not killed by SIGINT")
 
 
 def main() -> int:
@@ -160,11 +160,8 @@ def main() -> int:
         print(__doc__)
         return 2
     program = os.path.abspath(sys.argv[1])
-    try:
-        for fd in os.openpty():
-            os.close(fd)
-    except OSError as error:
-        print(f"skipped: no pseudo-terminal ({error})")
+    if not terminal_session.available():
+        print("skipped: no pseudo-terminal")
         return 77
     failed = 0
     with tempfile.TemporaryDirectory(prefix="depositors-progress-") as directory:
@@ -182,7 +179,7 @@ def main() -> int:
         ]
         for name, check, data_rows in checks:
             write_data(directory, data_rows)
-            session = Session(program, directory, b"\x04")
+            session = Session([program], directory)
             try:
                 check(session, data_rows)
                 print(f"ok    {name}")

@@ -14,111 +14,40 @@ Exits with 0 when every check passes, 1 when one fails, 77 when no pseudo-termin
 """
 
 import os
-import select
+import pathlib
 import signal
 import sys
 import tempfile
 import termios
-import time
-from typing import Optional
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
+from support import terminal_session  # noqa: E402
+from support.dialogue_texts import (ASK_LAWYER, ASK_SUM, BUILT, HEADER, Q_FIRST,  # noqa: E402
+                                    Q_LIST, Q_MORE, not_found)
+from support.records import DATA_FILE, record  # noqa: E402
+from support.terminal_session import Session, as_shown  # noqa: E402
 
 TIMEOUT_SECONDS = 20
 
-Q_FIRST = "Вывести начальные записи?  Y/N : "
-Q_LIST = "Вывести имена адвокатов? Y/N : "
-ASK_LAWYER = "Введите адвоката: "
-ASK_SUM = "Введите минимальную сумму: "
-Q_MORE = "Продолжить? Y/N : "
-HEADER = "|            ФИО                 | Сумма|    Дата|        Адвокат       |"
-ROW = "|Иванов Иван Иванович            |   150|01.02.99|Петров П.П.           |"
-
-
-def record(full_name: str, sum_: int, date: str, lawyer: str) -> bytes:
-    def field(text: str, width: int) -> bytes:
-        return text.encode("cp866").ljust(width, b" ")
-    return field(full_name, 32) + sum_.to_bytes(2, "little") + field(date, 8) + field(lawyer, 22)
+ROW = "|Иванов Иван Иванович            |   150|01.02.99|Петров П.П.           |\n"
 
 
 class Failure(Exception):
     pass
 
 
-class Session:
-    """The program on the slave side of a new pseudo-terminal, as its controlling terminal."""
+def expect(session: Session, text: str) -> None:
+    """Waits until the terminal has shown exactly `text` after what was taken before."""
+    wanted = as_shown(text)
+    shown = session.take(len(wanted))
+    if shown != wanted:
+        raise Failure(f"the terminal showed {shown!r}\n    instead of {wanted!r}")
 
-    def __init__(self, program: str, directory: str, end_of_file: Optional[bytes]):
-        """`end_of_file` is the terminal's end-of-file character; None disables it."""
-        self.master, self.slave = os.openpty()
-        mode = termios.tcgetattr(self.slave)
-        if end_of_file is None:
-            end_of_file = bytes([os.fpathconf(self.slave, "PC_VDISABLE")])
-        mode[6][termios.VEOF] = end_of_file
-        termios.tcsetattr(self.slave, termios.TCSANOW, mode)
-        self.mode_before = termios.tcgetattr(self.slave)
-        self.received = b""
-        self.status = None
-        self.pid = os.fork()
-        if self.pid == 0:
-            try:
-                os.close(self.master)
-                os.setsid()
-                # Opening the slave by name in a new session makes it the controlling terminal,
-                # so Ctrl-C reaches the program as SIGINT.
-                terminal = os.open(os.ttyname(self.slave), os.O_RDWR)
-                for fd in (0, 1, 2):
-                    os.dup2(terminal, fd)
-                os.chdir(directory)
-                os.execv(program, [program])
-            finally:
-                os._exit(127)
 
-    def mode(self) -> list:
-        return termios.tcgetattr(self.slave)
-
-    def type(self, text: str) -> None:
-        os.write(self.master, text.encode())
-
-    def _read_some(self, deadline: float) -> None:
-        ready, _, _ = select.select([self.master], [], [], max(0.0, deadline - time.monotonic()))
-        if ready:
-            self.received += os.read(self.master, 4096)
-
-    def expect(self, text: str) -> None:
-        """Waits until the terminal has shown exactly `text` after what was taken before."""
-        wanted = text.replace("\n", "\r\n").encode()
-        deadline = time.monotonic() + TIMEOUT_SECONDS
-        while len(self.received) < len(wanted) and time.monotonic() < deadline:
-            self._read_some(deadline)
-        shown, self.received = self.received[:len(wanted)], self.received[len(wanted):]
-        if shown != wanted:
-            raise Failure(f"the terminal showed {shown!r}\n    instead of {wanted!r}")
-
-    def expect_nothing_more(self, seconds: float = 0.3) -> None:
-        deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
-            self._read_some(deadline)
-        if self.received:
-            raise Failure(f"the terminal showed more: {self.received!r}")
-
-    def wait(self) -> int:
-        """The wait status of the program once it has ended."""
-        deadline = time.monotonic() + TIMEOUT_SECONDS
-        while self.status is None and time.monotonic() < deadline:
-            pid, status = os.waitpid(self.pid, os.WNOHANG)
-            if pid != 0:
-                self.status = status
-            else:
-                self._read_some(min(deadline, time.monotonic() + 0.05))
-        if self.status is None:
-            raise Failure("the program did not end")
-        return self.status
-
-    def close(self) -> None:
-        if self.status is None:
-            os.kill(self.pid, signal.SIGKILL)
-            os.waitpid(self.pid, 0)
-        os.close(self.master)
-        os.close(self.slave)
+def expect_nothing_more(session: Session, seconds: float = 0.3) -> None:
+    more = session.rest(seconds)
+    if more:
+        raise Failure(f"the terminal showed more: {more!r}")
 
 
 def key_mode_is_set(session: Session) -> None:
@@ -137,116 +66,116 @@ def mode_is_restored(session: Session, when: str) -> None:
                       f"    instead of {session.mode_before}")
 
 
-def exited_normally(status: int) -> None:
-    if not os.WIFEXITED(status) or os.WEXITSTATUS(status) != 0:
-        raise Failure(f"the program ended with wait status {status:#x}, not exit status 0")
+def exited_normally(outcome: str) -> None:
+    if outcome != "exited 0":
+        raise Failure(f"the program {outcome}, not exited with status 0")
 
 
 def whole_query(session: Session) -> None:
-    session.expect(Q_FIRST)
+    expect(session, Q_FIRST)
     key_mode_is_set(session)
     session.type("n")  # no Enter: the key alone answers
-    session.expect("n\nДерево построено\n" + Q_LIST)
+    expect(session, "n\n" + BUILT + Q_LIST)
     session.type("n")
-    session.expect("n\n" + ASK_LAWYER)
+    expect(session, "n\n" + ASK_LAWYER)
     mode_is_restored(session, "at the line prompt")
     # The terminal echoes and edits the line: the x is erased before the program sees it.
     session.type("Петров П.П.x")
-    session.expect("Петров П.П.x")
+    expect(session, "Петров П.П.x")
     session.type("\x7f\n")
-    session.expect("\b \b\n" + ASK_SUM)
+    expect(session, "\b \b\n" + ASK_SUM)
     session.type("150\n")
-    session.expect("150\n" + HEADER + "\n" + ROW + "\n" + Q_MORE)
+    expect(session, "150\n" + HEADER + ROW + Q_MORE)
     session.type("n")
-    session.expect("n\n")
-    exited_normally(session.wait())
-    session.expect_nothing_more()
+    expect(session, "n\n")
+    exited_normally(session.outcome(TIMEOUT_SECONDS))
+    expect_nothing_more(session)
     mode_is_restored(session, "after the dialogue")
 
 
 def end_of_input_at_a_line(session: Session) -> None:
-    session.expect(Q_FIRST)
+    expect(session, Q_FIRST)
     session.type("y")
-    session.expect("y\n" + HEADER + "\n" + ROW + "\nДерево построено\n" + Q_LIST)
+    expect(session, "y\n" + HEADER + ROW + BUILT + Q_LIST)
     session.type("n")
-    session.expect("n\n" + ASK_LAWYER)
+    expect(session, "n\n" + ASK_LAWYER)
     session.type("\x04")  # Ctrl-D on an empty line: the end of input
-    session.expect("\n")
-    exited_normally(session.wait())
-    session.expect_nothing_more()
+    expect(session, "\n")
+    exited_normally(session.outcome(TIMEOUT_SECONDS))
+    expect_nothing_more(session)
     mode_is_restored(session, "after the end of input")
 
 
 # The keys and lines that lead to each question, with what the terminal shows on the way.
 TO_THE_FIRST_LISTING_QUESTION = []
 TO_THE_LAWYER_LISTING_QUESTION = [
-    ("y", "y\n" + HEADER + "\n" + ROW + "\nДерево построено\n" + Q_LIST),
+    ("y", "y\n" + HEADER + ROW + BUILT + Q_LIST),
 ]
 TO_THE_CONTINUE_QUESTION = [
-    ("n", "n\nДерево построено\n" + Q_LIST),
+    ("n", "n\n" + BUILT + Q_LIST),
     ("n", "n\n" + ASK_LAWYER),
     ("Петров П.П.\n", "Петров П.П.\n" + ASK_SUM),
-    ("150\n", "150\n" + HEADER + "\n" + ROW + "\n" + Q_MORE),
+    ("150\n", "150\n" + HEADER + ROW + Q_MORE),
 ]
 
 
 def ctrl_d_at_a_question(path: list):
     """Ctrl-D at the question that `path` leads to: one line end, status 0, the mode restored."""
     def check(session: Session) -> None:
-        session.expect(Q_FIRST)
+        expect(session, Q_FIRST)
         for typed, shown in path:
             session.type(typed)
-            session.expect(shown)
+            expect(session, shown)
         key_mode_is_set(session)
         session.type("\x04")
-        session.expect("\n")
-        exited_normally(session.wait())
-        session.expect_nothing_more()
+        expect(session, "\n")
+        exited_normally(session.outcome(TIMEOUT_SECONDS))
+        expect_nothing_more(session)
         mode_is_restored(session, "after Ctrl-D at a question")
     return check
 
 
 def own_end_of_file_character(session: Session) -> None:
     """The terminal's end-of-file character is Ctrl-A here: Ctrl-D is a wrong key."""
-    session.expect(Q_FIRST)
+    expect(session, Q_FIRST)
     session.type("\x04")
-    session.expect("\n" + Q_FIRST)
+    expect(session, "\n" + Q_FIRST)
     session.type("\x01")
-    session.expect("\n")
-    exited_normally(session.wait())
-    session.expect_nothing_more()
+    expect(session, "\n")
+    exited_normally(session.outcome(TIMEOUT_SECONDS))
+    expect_nothing_more(session)
     mode_is_restored(session, "after Ctrl-A at a question")
 
 
 def no_end_of_file_character(session: Session) -> None:
     """The terminal has no end-of-file character: neither Ctrl-D nor a zero byte (the value that
     disables it on Linux) ends the input."""
-    session.expect(Q_FIRST)
+    expect(session, Q_FIRST)
     session.type("\x04")
-    session.expect("\n" + Q_FIRST)
+    expect(session, "\n" + Q_FIRST)
     session.type("\x00")
-    session.expect("\n" + Q_FIRST)
+    expect(session, "\n" + Q_FIRST)
     session.type("n")
-    session.expect("n\nДерево построено\n" + Q_LIST)
+    expect(session, "n\n" + BUILT + Q_LIST)
     session.type("n")
-    session.expect("n\n" + ASK_LAWYER)
+    expect(session, "n\n" + ASK_LAWYER)
     session.type("x\n")
-    session.expect("x\n[x] не найден" + Q_MORE)
+    expect(session, "x\n" + not_found("x") + Q_MORE)
     session.type("n")
-    session.expect("n\n")
-    exited_normally(session.wait())
+    expect(session, "n\n")
+    exited_normally(session.outcome(TIMEOUT_SECONDS))
     mode_is_restored(session, "after the dialogue")
 
 
 def interrupt_at_a_key(session: Session) -> None:
-    session.expect(Q_FIRST)
+    expect(session, Q_FIRST)
     session.type("x")
-    session.expect("x\n" + Q_FIRST)
+    expect(session, "x\n" + Q_FIRST)
     key_mode_is_set(session)
     session.type("\x03")  # Ctrl-C while the key mode is set
-    status = session.wait()
-    if not os.WIFSIGNALED(status) or os.WTERMSIG(status) != signal.SIGINT:
-        raise Failure(f"Ctrl-C ended the program with wait status {status:#x}, not by SIGINT")
+    outcome = session.outcome(TIMEOUT_SECONDS)
+    if outcome != f"killed {int(signal.SIGINT)}":
+        raise Failure(f"after Ctrl-C the program {outcome}, not killed by SIGINT")
     mode_is_restored(session, "after Ctrl-C")
 
 
@@ -255,11 +184,8 @@ def main() -> int:
         print(__doc__)
         return 2
     program = os.path.abspath(sys.argv[1])
-    try:
-        for fd in os.openpty():
-            os.close(fd)
-    except OSError as error:
-        print(f"skipped: no pseudo-terminal ({error})")
+    if not terminal_session.available():
+        print("skipped: no pseudo-terminal")
         return 77
 
     ctrl_d = b"\x04"
@@ -280,10 +206,10 @@ def main() -> int:
     ]
     failed = 0
     with tempfile.TemporaryDirectory(prefix="depositors-terminal-") as directory:
-        with open(os.path.join(directory, "BASE3.DAT"), "wb") as file:
+        with open(os.path.join(directory, DATA_FILE), "wb") as file:
             file.write(record("Иванов Иван Иванович", 150, "01.02.99", "Петров П.П."))
         for name, check, end_of_file in checks:
-            session = Session(program, directory, end_of_file)
+            session = Session([program], directory, end_of_file=end_of_file)
             try:
                 check(session)
                 print(f"ok    {name}")

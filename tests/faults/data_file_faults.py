@@ -17,11 +17,12 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import fault_support as support  # noqa: E402
+import fault_support  # noqa: E402
+from support.dialogue_texts import BUILT, Q_FIRST  # noqa: E402
 
 MAX_RECORDS = 2**31 - 1
 MIB = 1 << 20
-QUESTION = "Вывести начальные записи?  Y/N : ".encode("utf-8")
+QUESTION = Q_FIRST.encode()
 
 # A sysfs attribute is a regular file that claims 4096 bytes and delivers a few: to the loader
 # it is a file that became shorter between measuring and reading.
@@ -45,7 +46,7 @@ def unreadable_source(folder):
     a write-only sysfs attribute, which refuses even root."""
     if os.geteuid() != 0:
         path = folder / "unreadable"
-        path.write_bytes(support.SMALL_FILE)
+        path.write_bytes(fault_support.SMALL_FILE)
         path.chmod(0)
         return path
     for bus in sorted(pathlib.Path("/sys/bus").glob("*/uevent")):
@@ -60,7 +61,7 @@ def unreadable_source(folder):
 
 def make_sparse(size):
     def make(folder):
-        with open(folder / support.DATA_FILE, "wb") as file:
+        with open(folder / fault_support.DATA_FILE, "wb") as file:
             file.truncate(size)
     return make
 
@@ -70,7 +71,7 @@ def make_link(target):
         resolved = target(folder) if callable(target) else target
         if resolved is None:
             return "no such file on this machine"
-        os.symlink(resolved, folder / support.DATA_FILE)
+        os.symlink(resolved, folder / fault_support.DATA_FILE)
     return make
 
 
@@ -84,9 +85,9 @@ def limit_address_space(limit):
 # the address-space limit to run under (None: the machine's).
 CASES = [
     ("missing", lambda folder: None, "BASE3.DAT: No such file or directory", None),
-    ("directory", lambda folder: (folder / support.DATA_FILE).mkdir(),
+    ("directory", lambda folder: (folder / fault_support.DATA_FILE).mkdir(),
      "BASE3.DAT: is a directory", None),
-    ("fifo, refused without blocking", lambda folder: os.mkfifo(folder / support.DATA_FILE),
+    ("fifo, refused without blocking", lambda folder: os.mkfifo(folder / fault_support.DATA_FILE),
      "BASE3.DAT: not a regular file", None),
     ("dangling symlink", make_link("no-such-target"), "BASE3.DAT: No such file or directory", None),
     ("symlink to /dev/zero", make_link("/dev/zero"), "BASE3.DAT: not a regular file", None),
@@ -108,12 +109,12 @@ CASES = [
 
 def run_case(program, setup, expected_error, limit):
     """Returns a list of faults, or a reason to skip as a str."""
-    with support.scratch_folder() as name:
+    with fault_support.scratch_folder() as name:
         folder = pathlib.Path(name)
         skip = setup(folder)
         if skip:
             return skip
-        before = support.folder_fingerprint(folder)
+        before = fault_support.folder_fingerprint(folder)
         try:
             result = subprocess.run(
                 program, cwd=folder, input=b"yy", capture_output=True, timeout=20,
@@ -128,7 +129,7 @@ def run_case(program, setup, expected_error, limit):
         error = result.stderr.decode("utf-8", "replace")
         if error != expected_error + "\n":
             faults.append(f"standard error {error!r}, not {expected_error!r} on one line")
-        if support.folder_fingerprint(folder) != before:
+        if fault_support.folder_fingerprint(folder) != before:
             faults.append("the folder or the data file changed")
         return faults
 
@@ -153,12 +154,12 @@ def tree_out_of_memory(program):
     the tree of 200000 lawyers must end the program with its out-of-memory line and status 1,
     after the first question and before the tree is announced."""
     faults = []
-    with support.scratch_folder() as name:
+    with fault_support.scratch_folder() as name:
         folder = pathlib.Path(name)
-        records = (support.record("Вкладчик", n % 65536, "01.01.01", f"L{n:07}")
+        records = (fault_support.record("Вкладчик", n % 65536, "01.01.01", f"L{n:07}")
                    for n in range(200_000))
-        (folder / support.DATA_FILE).write_bytes(b"".join(records))
-        before = support.folder_fingerprint(folder)
+        (folder / fault_support.DATA_FILE).write_bytes(b"".join(records))
+        before = fault_support.folder_fingerprint(folder)
         process = subprocess.Popen(program, cwd=folder, stdin=subprocess.PIPE,
                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         shown = read_until(process.stdout, QUESTION, 20)
@@ -181,15 +182,15 @@ def tree_out_of_memory(program):
             faults.append(f"status {process.returncode}, not 1")
         if error != b"depositors: out of memory\n":
             faults.append(f"standard error {error!r}")
-        if not shown.startswith(QUESTION) or "Дерево построено".encode() in shown:
+        if not shown.startswith(QUESTION) or BUILT.rstrip("\n").encode() in shown:
             faults.append(f"standard output {shown[:120]!r}")
-        if support.folder_fingerprint(folder) != before:
+        if fault_support.folder_fingerprint(folder) != before:
             faults.append("the folder or the data file changed")
     return faults
 
 
 def main():
-    program, flags = support.program_arguments()
+    program, flags = fault_support.program_arguments()
     sanitized = "--sanitized" in flags
     failures, passed, skipped = [], 0, 0
     for name, setup, expected_error, limit in CASES:
@@ -202,14 +203,14 @@ def main():
             print(f"skip  {name}: {outcome}")
             skipped += 1
         else:
-            passed += support.check(name, outcome, failures)
+            passed += fault_support.check(name, outcome, failures)
     if sanitized:
         print("skip  out of memory while building the tree: the sanitizers need the address space")
         skipped += 1
     else:
-        passed += support.check("out of memory while building the tree",
+        passed += fault_support.check("out of memory while building the tree",
                                 tree_out_of_memory(program), failures)
-    support.report(failures, passed, skipped)
+    fault_support.report(failures, passed, skipped)
 
 
 if __name__ == "__main__":

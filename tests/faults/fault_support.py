@@ -1,26 +1,15 @@
-"""Shared pieces of the fault tests: data files, a scratch folder, and file fingerprints."""
+"""Shared pieces of the fault tests: a small data file, a scratch folder, file fingerprints,
+and the scripts' command line and report."""
 import hashlib
 import os
 import pathlib
 import shlex
 import stat
-import struct
 import sys
 import tempfile
 
-DATA_FILE = "BASE3.DAT"
-
-
-def record(name, total, date, lawyer):
-    """One 64-byte record; str fields are written in code page 866, bytes as they are."""
-
-    def field(text, width):
-        raw = text if isinstance(text, bytes) else text.encode("cp866")
-        assert len(raw) <= width, text
-        return raw.ljust(width, b" ")
-
-    return field(name, 32) + struct.pack("<H", total) + field(date, 8) + field(lawyer, 22)
-
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
+from support.records import DATA_FILE, record  # noqa: E402,F401  (the scripts use both)
 
 SMALL_FILE = b"".join([
     record("Иванов Иван", 1500, "01.02.03", "Петров П.П."),

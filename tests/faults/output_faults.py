@@ -17,9 +17,10 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import fault_support as support  # noqa: E402
+import fault_support  # noqa: E402
+from support.dialogue_texts import Q_FIRST  # noqa: E402
 
-QUESTION = "Вывести начальные записи?  Y/N : ".encode("utf-8")
+QUESTION = Q_FIRST.encode()
 NO_SPACE = b"depositors: cannot write to standard output: No space left on device\n"
 BAD_DESCRIPTOR = b"depositors: cannot write to standard output: Bad file descriptor\n"
 
@@ -73,26 +74,26 @@ def reader_gone_mid_dialogue(start):
 # name, how standard output is arranged, the data file, the expected ending (status, or the
 # negated signal number) and standard error.
 CASES = [
-    ("> /dev/full", full_disk, support.SMALL_FILE, 1, NO_SPACE),
+    ("> /dev/full", full_disk, fault_support.SMALL_FILE, 1, NO_SPACE),
     ("> /dev/full with an empty data file", full_disk, b"", 1, NO_SPACE),
     ("> /dev/full, the data file refused", full_disk, None, 1,
      b"BASE3.DAT: No such file or directory\n"),
-    ("standard output closed", closed_descriptor, support.SMALL_FILE, 1, BAD_DESCRIPTOR),
-    ("pipe without a reader", reader_gone_before_start(False), support.SMALL_FILE,
+    ("standard output closed", closed_descriptor, fault_support.SMALL_FILE, 1, BAD_DESCRIPTOR),
+    ("pipe without a reader", reader_gone_before_start(False), fault_support.SMALL_FILE,
      -signal.SIGPIPE, b""),
     ("pipe without a reader, SIGPIPE ignored", reader_gone_before_start(True),
-     support.SMALL_FILE, 1, b""),
-    ("reader gone after the first question", reader_gone_mid_dialogue, support.SMALL_FILE,
+     fault_support.SMALL_FILE, 1, b""),
+    ("reader gone after the first question", reader_gone_mid_dialogue, fault_support.SMALL_FILE,
      -signal.SIGPIPE, b""),
 ]
 
 
 def run_case(program, arrange, data, expected_status, expected_error):
-    with support.scratch_folder() as name:
+    with fault_support.scratch_folder() as name:
         folder = pathlib.Path(name)
         if data is not None:
-            (folder / support.DATA_FILE).write_bytes(data)
-        before = support.folder_fingerprint(folder)
+            (folder / fault_support.DATA_FILE).write_bytes(data)
+        before = fault_support.folder_fingerprint(folder)
         faults = []
 
         def start(stdout, close_stdout=False, ignore_sigpipe=False, after_start=None):
@@ -123,18 +124,18 @@ def run_case(program, arrange, data, expected_status, expected_error):
             faults.append(f"ended with {status}, not {expected_status}")
         if error != expected_error:
             faults.append(f"standard error {error!r}, not {expected_error!r}")
-        if support.folder_fingerprint(folder) != before:
+        if fault_support.folder_fingerprint(folder) != before:
             faults.append("the folder or the data file changed")
         return faults
 
 
 def main():
-    program, _ = support.program_arguments()
+    program, _ = fault_support.program_arguments()
     failures, passed = [], 0
     for name, arrange, data, expected_status, expected_error in CASES:
         faults = run_case(program, arrange, data, expected_status, expected_error)
-        passed += support.check(name, faults, failures)
-    support.report(failures, passed)
+        passed += fault_support.check(name, faults, failures)
+    fault_support.report(failures, passed)
 
 
 if __name__ == "__main__":

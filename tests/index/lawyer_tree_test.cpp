@@ -30,14 +30,6 @@ void PrintTo(const InsertionSequence& c, std::ostream* out) {
     *out << c.what;
 }
 
-std::string random_text(std::mt19937& random, const std::string& alphabet, std::size_t length) {
-    std::string text;
-    for (std::size_t i = 0; i < length; ++i) {
-        text += alphabet[random() % alphabet.size()];
-    }
-    return text;
-}
-
 std::vector<InsertionSequence> insertion_sequences() {
     std::mt19937 random(20240601);
     // Bytes on both sides of 0x80, so that a signed comparison would misorder them.
@@ -115,7 +107,7 @@ TEST_P(TreeInsertion, KeepsEveryInvariantAfterEachInsertion) {
                                                   nodes[n]->records + nodes[n]->count);
             ASSERT_EQ(held, group->second) << "records of " << group->first;
         }
-        check_heights(root);
+        EXPECT_EQ(verify_tree(root).violation, "");
         if (HasFailure()) {
             break;
         }
@@ -155,7 +147,7 @@ TEST_P(TreeShape, IsTheBalancedTreeOfItsInsertions) {
     std::vector<Record> records;
     LawyerNode* root = build_tree(GetParam().keys, records);
     EXPECT_EQ(tree_shape(root), GetParam().shape);
-    check_heights(root);
+    EXPECT_EQ(verify_tree(root).violation, "");
     release_tree(root);
 }
 

@@ -1,12 +1,14 @@
-// Helpers for lawyer tree tests: keys as strings, tree shapes as text, and a checker of the
-// tree's invariants written independently of the tree's own code.
+// Helpers for lawyer tree tests: keys as strings, tree shapes as text, and small trees built by
+// single insertions. The invariants are checked by support/tree_verifier.h.
 #pragma once
 
 #include "index/lawyer_tree.h"
 #include "support/test_records.h"
+#include "support/tree_verifier.h"
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,16 @@ inline std::string lawyer_key(const Record* record) {
         key.pop_back();
     }
     return key;
+}
+
+// `length` bytes drawn from `alphabet`.
+inline std::string random_text(std::mt19937& random, const std::string& alphabet,
+                               std::size_t length) {
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) {
+        text += alphabet[random() % alphabet.size()];
+    }
+    return text;
 }
 
 // "4(2(1,3),6(5,7))": each node's key, then its children in parentheses; "-" for none.
@@ -37,22 +49,6 @@ inline void collect_in_order(const LawyerNode* node, std::vector<const LawyerNod
         nodes.push_back(node);
         collect_in_order(node->right, nodes);
     }
-}
-
-// Reports every node whose stored height is not its subtree's height or whose children's
-// heights differ by more than 1; returns the true height.
-inline int check_heights(const LawyerNode* node) {
-    if (node == nullptr) {
-        return 0;
-    }
-    const int left = check_heights(node->left);
-    const int right = check_heights(node->right);
-    const int height = 1 + (left > right ? left : right);
-    const std::string key = lawyer_key(node->records[0]);
-    EXPECT_EQ(node->height, height) << "height of node " << key;
-    EXPECT_LE(left - right, 1) << "balance of node " << key;
-    EXPECT_LE(right - left, 1) << "balance of node " << key;
-    return height;
 }
 
 // Builds a tree of one record per character of `keys`, inserted in that order; the records

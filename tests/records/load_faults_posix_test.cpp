@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -77,6 +79,42 @@ TEST_F(LoadFaults, RefusesMoreRecordsThanTheCountHoldsFromTheSizeAlone) {
     expect_refused("too large: more than 2147483647 records");
 }
 
+// Opening a terminal makes it the controlling terminal of a session leader that has none, and
+// then the terminal's hangup and Ctrl-C reach the program. A terminal named BASE3.DAT is only
+// looked at and refused: a child in a session of its own opens it and still has no terminal.
+TEST_F(LoadFaults, RefusesATerminalWithoutTakingItAsTheControllingTerminal) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0) << std::strerror(errno);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    std::filesystem::create_symlink(ptsname(master), data_file_name);
+
+    enum Outcome { refused_without_terminal, no_session, not_refused, terminal_taken };
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setsid() < 0) {
+            _exit(no_session);
+        }
+        alarm(10);
+        const LoadResult result = load_records();
+        if (result.ok || result.message != "not a regular file") {
+            _exit(not_refused);
+        }
+        _exit(open("/dev/tty", O_RDWR | O_NOCTTY) >= 0 ? terminal_taken : refused_without_terminal);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    close(master);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended with wait status " << status;
+    const char* const meaning[] = {"refused, no terminal", "no session of its own",
+                                   "the terminal was not refused as not a regular file",
+                                   "the open made it the controlling terminal"};
+    const int outcome = WEXITSTATUS(status);
+    ASSERT_LT(outcome, 4);
+    EXPECT_EQ(outcome, refused_without_terminal) << meaning[outcome];
+}
+
 // The lowest free descriptor number: it changes when a load leaves a descriptor open.
 int lowest_free_descriptor() {
     const int probe = dup(STDERR_FILENO);
@@ -102,7 +140,9 @@ TEST_F(LoadFaults, ClosesTheFileWhateverTheOutcome) {
         std::filesystem::remove_all(data_file_name);
         setup.make();
         const int free_before = lowest_free_descriptor();
+        alarm(10); // a loader that blocks on the FIFO, or loops at a short file's end, ends the run
         load_records();
+        alarm(0);
         EXPECT_EQ(lowest_free_descriptor(), free_before);
         release_records();
     }

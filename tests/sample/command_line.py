@@ -6,13 +6,17 @@ Usage: command_line.py [EMULATOR...] DEPOSITORS_SAMPLE
 Every path handed to the tool is relative, so the test also runs under an emulator."""
 import hashlib
 import os
+import pathlib
+import re
 import subprocess
 import sys
 import tempfile
 import unittest
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
+from support.records import RECORD_SIZE  # noqa: E402
+
 TOOL = sys.argv[1:]
-RECORD_SIZE = 64
 
 
 def run(*arguments):
@@ -114,6 +118,31 @@ class CommandLine(unittest.TestCase):
                 self.assertTrue(result.stderr.startswith("depositors-sample: "), result.stderr)
                 self.assertEqual(result.stdout, "")
                 self.assertFalse(os.path.exists("BASE3.DAT"))
+
+    def test_each_kind_of_mistake_is_named_exactly(self):
+        lawyers = re.search(r"number of distinct lawyers, 1 to (\d+)", run("--help").stdout)[1]
+        for arguments, problem in [
+            (["--records"], "option '--records' needs a value"),
+            (["--force=yes"], "option '--force' takes no value"),
+            (["--bogus=1"], "option '--bogus' takes no value"),
+            (["--bogus"], "unknown option '--bogus'"),
+            (["-h=1"], "unknown option '-h=1'"),
+            (["BASE3.DAT"], "unexpected argument 'BASE3.DAT'"),
+            (["--records", "--force"],
+             "--records needs a whole number from 0 to 2147483647, not '--force'"),
+            (["--lawyers=0"], f"--lawyers needs a whole number from 1 to {lawyers}, not '0'"),
+            (["--seed", "-1"],
+             "--seed needs a whole number from 0 to 18446744073709551615, not '-1'"),
+            (["--spread", "Skewed"], "--spread needs 'even' or 'skewed', not 'Skewed'"),
+            (["--output="], "--output needs a file name"),
+            (["--help", "--records", "x", "--bogus"],
+             "--records needs a whole number from 0 to 2147483647, not 'x'"),
+        ]:
+            with self.subTest(arguments=arguments):
+                result = run(*arguments)
+                self.assertEqual(result.returncode, 2)
+                self.assertEqual(result.stderr, f"depositors-sample: {problem}\n"
+                                                "Try 'depositors-sample --help'.\n")
 
     def test_an_existing_file_is_kept_unless_forced(self):
         with open("BASE3.DAT", "wb") as file:

@@ -98,7 +98,6 @@ TEST_P(SampleShapeTest, LoadsAndEveryLawyerIsFoundByItsName) {
 
     ASSERT_TRUE(load_records().ok);
     ASSERT_EQ(record_store.record_count, shape.records);
-    LawyerNode* root = nullptr;
     std::map<std::string, std::int32_t> records_of_lawyer;
     for (std::int32_t i = 0; i < record_store.record_count; ++i) {
         const Record& record = record_store.records[i];
@@ -109,8 +108,8 @@ TEST_P(SampleShapeTest, LoadsAndEveryLawyerIsFoundByItsName) {
         // The whole name lies within the key, so typing it finds the lawyer.
         EXPECT_EQ(record.lawyer[21], ' ') << "record " << i;
         ++records_of_lawyer[trimmed_field_text(record.lawyer, 22)];
-        root = tree_insert(root, &record, compare_lawyers);
     }
+    LawyerNode* root = build_lawyer_tree(record_store.records, record_store.record_count);
 
     const auto expected_lawyers =
         static_cast<std::int32_t>(std::min<std::int64_t>(shape.records, shape.lawyers));

@@ -188,7 +188,10 @@ TEST(SelectAtLeast, TakesTheSumsThatReachTheMinimumInTheNodesOrder) {
     for (const Record& record : records) {
         held.push_back(&record);
     }
-    const LawyerNode node{held.data(), static_cast<std::int32_t>(held.size()), 1, nullptr, nullptr};
+    LawyerNode node{};
+    node.records = held.data();
+    node.count = static_cast<std::int32_t>(held.size());
+    node.height = 1;
     const struct {
         std::int32_t minimum;
         std::vector<std::size_t> selected;

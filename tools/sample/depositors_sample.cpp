@@ -61,19 +61,6 @@ int output_error(const std::string& message) {
     return status_usage;
 }
 
-// A whole decimal number from `low` to `high`, with nothing before or after it.
-template <typename Number>
-bool parse_number(std::string_view text, Number low, Number high, Number& value) {
-    Number parsed{};
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-    if (error != std::errc{} || end != text.data() + text.size() || text.empty() || parsed < low ||
-        parsed > high) {
-        return false;
-    }
-    value = parsed;
-    return true;
-}
-
 struct CommandLine {
     SampleSettings settings;
     std::string output = "BASE3.DAT";
@@ -81,69 +68,141 @@ struct CommandLine {
     bool help = false;
 };
 
+// What an option does with its value (a switch ignores it): stores it in `line` and returns "",
+// or returns what the option needs instead ("a file name"). One reader for each kind of value.
+using OptionReader = std::string (*)(std::string_view value, CommandLine& line);
+
+std::string quoted(std::string_view text) {
+    return "'" + std::string(text) + "'";
+}
+
+// A whole decimal number from `low` to `high`, with nothing before or after it.
+template <typename Number>
+std::string read_whole_number(std::string_view value, Number low, Number high, Number& field) {
+    const char* const value_end = value.data() + value.size();
+    Number parsed{};
+    const auto [end, error] = std::from_chars(value.data(), value_end, parsed);
+    if (error != std::errc{} || end != value_end || value.empty() || parsed < low ||
+        parsed > high) {
+        return "a whole number from " + std::to_string(low) + " to " + std::to_string(high) +
+               ", not " + quoted(value);
+    }
+    field = parsed;
+    return {};
+}
+
+std::string read_records(std::string_view value, CommandLine& line) {
+    return read_whole_number<std::int64_t>(value, 0, max_records, line.settings.record_count);
+}
+
+std::string read_lawyers(std::string_view value, CommandLine& line) {
+    return read_whole_number<std::int32_t>(value, 1, available_lawyer_count(),
+                                           line.settings.lawyer_count);
+}
+
+std::string read_seed(std::string_view value, CommandLine& line) {
+    return read_whole_number<std::uint64_t>(value, 0, std::numeric_limits<std::uint64_t>::max(),
+                                            line.settings.seed);
+}
+
+std::string read_spread(std::string_view value, CommandLine& line) {
+    if (value == "even") {
+        line.settings.spread = LawyerSpread::even;
+    } else if (value == "skewed") {
+        line.settings.spread = LawyerSpread::skewed;
+    } else {
+        return "'even' or 'skewed', not " + quoted(value);
+    }
+    return {};
+}
+
+std::string read_output(std::string_view value, CommandLine& line) {
+    if (value.empty()) {
+        return "a file name";
+    }
+    line.output = std::string(value);
+    return {};
+}
+
+std::string set_force(std::string_view, CommandLine& line) {
+    line.force = true;
+    return {};
+}
+
+std::string set_help(std::string_view, CommandLine& line) {
+    line.help = true;
+    return {};
+}
+
+struct Option {
+    std::string_view name;
+    bool takes_value;
+    OptionReader read;
+};
+
+constexpr Option options[] = {
+    {"--records", true, read_records}, {"--lawyers", true, read_lawyers},
+    {"--spread", true, read_spread},   {"--seed", true, read_seed},
+    {"--output", true, read_output},   {"--force", false, set_force},
+    {"--help", false, set_help},       {"-h", false, set_help},
+};
+
+const Option* find_option(std::string_view name) {
+    for (const Option& option : options) {
+        if (option.name == name) {
+            return &option;
+        }
+    }
+    return nullptr;
+}
+
+// One argument as typed: "--name=value" carries its value, any other argument is a name alone.
+struct Argument {
+    std::string name;
+    std::string_view value;
+    bool has_value = false;
+};
+
+Argument split_argument(std::string_view text) {
+    const std::size_t equals = text.find('=');
+    if (!text.starts_with("--") || equals == std::string_view::npos) {
+        return {std::string(text), {}, false};
+    }
+    return {std::string(text.substr(0, equals)), text.substr(equals + 1), true};
+}
+
+std::string unknown_argument(const std::string& name) {
+    return name.starts_with("-") ? "unknown option '" + name + "'"
+                                 : "unexpected argument '" + name + "'";
+}
+
+// Applies argv[at], and the argument after it when that is its value: `at` is left on the last
+// argument used. Returns "" or the problem.
+std::string apply_argument(int argc, char** argv, int& at, CommandLine& line) {
+    Argument argument = split_argument(argv[at]);
+    const Option* option = find_option(argument.name);
+    // "--name=value" of an unknown name is told that it takes no value, not that it is unknown.
+    if (argument.has_value && (option == nullptr || !option->takes_value)) {
+        return "option '" + argument.name + "' takes no value";
+    }
+    if (option == nullptr) {
+        return unknown_argument(argument.name);
+    }
+    if (option->takes_value && !argument.has_value) {
+        if (at + 1 == argc) {
+            return "option '" + argument.name + "' needs a value";
+        }
+        argument.value = argv[++at];
+    }
+    const std::string needed = option->read(argument.value, line);
+    return needed.empty() ? needed : argument.name + " needs " + needed;
+}
+
 // Fills `line` from the arguments; an empty result means they were all understood.
 std::string parse_command_line(int argc, char** argv, CommandLine& line) {
-    for (int i = 1; i < argc; ++i) {
-        std::string_view argument = argv[i];
-        std::string_view value;
-        bool has_value = false;
-        if (const std::size_t equals = argument.find('=');
-            argument.starts_with("--") && equals != std::string_view::npos) {
-            value = argument.substr(equals + 1);
-            argument = argument.substr(0, equals);
-            has_value = true;
-        }
-        const bool takes_value = argument == "--records" || argument == "--lawyers" ||
-                                 argument == "--spread" || argument == "--seed" ||
-                                 argument == "--output";
-        if (takes_value && !has_value) {
-            if (i + 1 == argc) {
-                return "option '" + std::string(argument) + "' needs a value";
-            }
-            value = argv[++i];
-        } else if (!takes_value && has_value) {
-            return "option '" + std::string(argument) + "' takes no value";
-        }
-
-        const std::string shown_value = "'" + std::string(value) + "'";
-        if (argument == "--records") {
-            if (!parse_number<std::int64_t>(value, 0, max_records, line.settings.record_count)) {
-                return "--records needs a whole number from 0 to " + std::to_string(max_records) +
-                       ", not " + shown_value;
-            }
-        } else if (argument == "--lawyers") {
-            if (!parse_number<std::int32_t>(value, 1, available_lawyer_count(),
-                                            line.settings.lawyer_count)) {
-                return "--lawyers needs a whole number from 1 to " +
-                       std::to_string(available_lawyer_count()) + ", not " + shown_value;
-            }
-        } else if (argument == "--spread") {
-            if (value == "even") {
-                line.settings.spread = LawyerSpread::even;
-            } else if (value == "skewed") {
-                line.settings.spread = LawyerSpread::skewed;
-            } else {
-                return "--spread needs 'even' or 'skewed', not " + shown_value;
-            }
-        } else if (argument == "--seed") {
-            if (!parse_number<std::uint64_t>(value, 0, std::numeric_limits<std::uint64_t>::max(),
-                                             line.settings.seed)) {
-                return "--seed needs a whole number from 0 to 18446744073709551615, not " +
-                       shown_value;
-            }
-        } else if (argument == "--output") {
-            if (value.empty()) {
-                return "--output needs a file name";
-            }
-            line.output = std::string(value);
-        } else if (argument == "--force") {
-            line.force = true;
-        } else if (argument == "--help" || argument == "-h") {
-            line.help = true;
-        } else if (argument.starts_with("-")) {
-            return "unknown option '" + std::string(argument) + "'";
-        } else {
-            return "unexpected argument '" + std::string(argument) + "'";
+    for (int at = 1; at < argc; ++at) {
+        if (std::string problem = apply_argument(argc, argv, at, line); !problem.empty()) {
+            return problem;
         }
     }
     return {};
