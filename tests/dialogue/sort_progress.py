@@ -34,8 +34,8 @@ from support.terminal_session import Session, as_shown  # noqa: E402
 LAWYER = "Петров П.П."
 # The sort through pipes is sized to take about this long, and at least the shortest; the line
 # appears after one second and is rewritten at most four times a second.
-TARGET_SECONDS = 3.0
-SHORTEST_SECONDS = 1.8
+TARGET_SECONDS = 2.0
+SHORTEST_SECONDS = 1.4
 PROGRESS = re.compile(r"\rСортировка: (?P<share>\d+) %(?:, осталось около \d+ с)? *")
 SHOWN_AND_ERASED = re.compile(r"(?P<shown>(?:\rСортировка: \d+ %(?:, осталось около \d+ с)? *)+)"
                               r"\r(?P<blanks> +)\r")
