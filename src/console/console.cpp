@@ -77,13 +77,18 @@ bool read_rest_of_line(std::string& line, std::size_t most) {
     return false;
 }
 
+void write_error_line(std::string line) {
+    line.push_back('\n');
+    streams->write_errors(line.data(), line.size());
+}
+
 // Nothing more can reach the user: the dialogue stops instead of running blind. A reader that
 // has gone (a closed pipe) is no news to anyone, so that ends quietly.
 [[noreturn]] void exit_on_output_failure(int error) {
     streams->end_key_read(); // a flush may fail during a key read
     if (error != EPIPE) {
-        streams->write_error(std::string("depositors: cannot write to standard output: ") +
-                             std::strerror(error));
+        write_error_line(std::string("depositors: cannot write to standard output: ") +
+                         std::strerror(error));
     }
     std::_Exit(1); // no flushing at exit: it would fail again
 }
@@ -97,6 +102,10 @@ void use_streams(const ConsoleStreams& chosen) {
 }
 
 } // namespace
+
+const ConsoleStreams& console_streams() {
+    return *streams;
+}
 
 void console_start() {
     terminal_start();
@@ -181,7 +190,7 @@ bool console_input_ended() {
 
 void console_report_error(const std::string& line) {
     console_flush();
-    streams->write_error(line);
+    write_error_line(line);
 }
 
 void console_use_memory(std::string_view input, std::string* output, std::string* errors) {

@@ -16,7 +16,11 @@ struct ConsoleStreams {
     int (*read_byte)();
     // Writes all of `bytes`; 0, or the error number of the write that failed.
     int (*write_output)(const char* bytes, std::size_t length);
-    void (*write_error)(const std::string& line);
+    // Writes `bytes` to standard error as they are; a failure is let pass, as nothing can be
+    // told of it.
+    void (*write_errors)(const char* bytes, std::size_t length);
+    // Whether standard error is a terminal (on Windows a console), where a line can be redrawn.
+    bool (*errors_are_terminal)();
     // A keystroke read straight from an interactive console that echoes it itself, as a
     // Windows-1251 byte, or no_console_key.
     int (*read_console_key)();
@@ -30,6 +34,9 @@ struct ConsoleStreams {
     int (*end_of_input_key)();
     Encoding encoding;
 };
+
+// The streams the console uses now, for the rest of console/ (the progress line).
+const ConsoleStreams& console_streams();
 
 // The platform's: terminal_posix.cpp or terminal_windows.cpp.
 void terminal_start();

@@ -23,8 +23,12 @@ int write_memory_output(const char* bytes, std::size_t length) {
     return 0;
 }
 
-void write_memory_error(const std::string& line) {
-    memory.errors->append(line).push_back('\n');
+void write_memory_errors(const char* bytes, std::size_t length) {
+    memory.errors->append(bytes, length);
+}
+
+bool not_a_terminal() {
+    return false;
 }
 
 int no_key() {
@@ -38,7 +42,7 @@ int no_end_of_input_key() {
 }
 
 constexpr ConsoleStreams streams_in_memory{
-    read_memory_byte, write_memory_output, write_memory_error,  no_key,
+    read_memory_byte, write_memory_output, write_memory_errors, not_a_terminal, no_key,
     no_mode_switch,   no_mode_switch,      no_end_of_input_key, Encoding::utf8,
 };
 

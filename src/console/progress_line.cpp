@@ -1,7 +1,7 @@
 #include "console/progress_line.h"
 
 #include "console/console.h"
-#include "console/error_terminal.h"
+#include "console/console_streams.h"
 #include "console/windows_1251.h"
 
 #include <algorithm>
@@ -49,11 +49,11 @@ void draw(const std::string& text) {
         console_flush(); // what standard output has waiting goes first
     }
     std::string bytes = "\r";
-    append_shown(bytes, text.data(), text.size(), Origin::own_text, error_terminal_encoding());
+    append_shown(bytes, text.data(), text.size(), Origin::own_text, console_streams().encoding);
     if (text.size() < line.width) {
         bytes.append(line.width - text.size(), ' '); // over the end of a longer text
     }
-    write_to_error_terminal(bytes);
+    console_streams().write_errors(bytes.data(), bytes.size());
     line.shown = text;
     line.width = std::max(line.width, text.size());
 }
@@ -62,7 +62,7 @@ void draw(const std::string& text) {
 
 void progress_line_start(const char* label) {
     line = ProgressLine{};
-    line.on_terminal = error_is_terminal();
+    line.on_terminal = console_streams().errors_are_terminal();
     line.label = label;
     line.started = Clock::now();
 }
@@ -87,7 +87,8 @@ void progress_line_advance(std::int32_t done, std::int32_t total) {
 
 void progress_line_finish() {
     if (!line.shown.empty()) {
-        write_to_error_terminal("\r" + std::string(line.width, ' ') + "\r");
+        const std::string blanks = "\r" + std::string(line.width, ' ') + "\r";
+        console_streams().write_errors(blanks.data(), blanks.size());
     }
     line = ProgressLine{};
 }

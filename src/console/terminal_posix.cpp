@@ -116,9 +116,10 @@ int read_input_byte() {
     return static_cast<unsigned char>(input_buffer[input_position++]);
 }
 
-int write_output(const char* bytes, std::size_t length) {
+// Writes all of `bytes` over short and interrupted writes; 0, or the error number.
+int write_all(int fd, const char* bytes, std::size_t length) {
     while (length > 0) {
-        const ssize_t written = write(output_fd, bytes, length);
+        const ssize_t written = write(fd, bytes, length);
         if (written < 0) {
             if (errno == EINTR) {
                 continue;
@@ -131,9 +132,16 @@ int write_output(const char* bytes, std::size_t length) {
     return 0;
 }
 
-void write_error(const std::string& line) {
-    const std::string text = line + '\n';
-    [[maybe_unused]] const ssize_t ignored = write(STDERR_FILENO, text.data(), text.size());
+int write_output(const char* bytes, std::size_t length) {
+    return write_all(output_fd, bytes, length);
+}
+
+void write_errors(const char* bytes, std::size_t length) {
+    write_all(STDERR_FILENO, bytes, length);
+}
+
+bool errors_are_terminal() {
+    return isatty(STDERR_FILENO) != 0;
 }
 
 // A terminal's key goes through the byte stream, so that it can be decoded from UTF-8.
@@ -174,6 +182,6 @@ int end_of_input_key() {
 void terminal_start() {}
 
 const ConsoleStreams terminal_streams{
-    read_input_byte, write_output, write_error,      read_console_key,
+    read_input_byte, write_output, write_errors,     errors_are_terminal, read_console_key,
     begin_key_read,  end_key_read, end_of_input_key, Encoding::utf8,
 };

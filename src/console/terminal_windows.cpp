@@ -63,12 +63,13 @@ int read_input_byte() {
     return static_cast<unsigned char>(input_buffer[input_position++]);
 }
 
-int write_output(const char* bytes, std::size_t length) {
+// Writes all of `bytes`; 0, or the error number.
+int write_all(int fd, const char* bytes, std::size_t length) {
     prepare_streams();
     while (length > 0) {
         const unsigned chunk = length > INT_MAX / 2 ? INT_MAX / 2 : static_cast<unsigned>(length);
         // In text mode the count is of the bytes given, not of those with "\r" added.
-        const int written = _write(output_fd, bytes, chunk);
+        const int written = _write(fd, bytes, chunk);
         if (written <= 0) {
             return written < 0 ? errno : EIO;
         }
@@ -78,11 +79,18 @@ int write_output(const char* bytes, std::size_t length) {
     return 0;
 }
 
-void write_error(const std::string& line) {
-    prepare_streams();
-    const std::string text = line + '\n';
-    [[maybe_unused]] const int ignored =
-        _write(error_fd, text.data(), static_cast<unsigned>(text.size()));
+int write_output(const char* bytes, std::size_t length) {
+    return write_all(output_fd, bytes, length);
+}
+
+// Standard error is in text mode too, which passes a carriage return as it is.
+void write_errors(const char* bytes, std::size_t length) {
+    write_all(error_fd, bytes, length);
+}
+
+// GetConsoleMode, not _isatty, as for the input.
+bool errors_are_terminal() {
+    return handle_is_console(STD_ERROR_HANDLE);
 }
 
 int read_console_key() {
@@ -114,6 +122,6 @@ void terminal_start() {
 
 // The console's code page is 1251 from terminal_start on: bytes pass as they are both ways.
 const ConsoleStreams terminal_streams{
-    read_input_byte, write_output,   write_error,      read_console_key,
+    read_input_byte, write_output,   write_errors,     errors_are_terminal,    read_console_key,
     no_mode_switch,  no_mode_switch, end_of_input_key, Encoding::windows_1251,
 };
