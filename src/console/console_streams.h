@@ -19,7 +19,8 @@ struct ConsoleStreams {
     // Writes `bytes` to standard error as they are; a failure is let pass, as nothing can be
     // told of it.
     void (*write_errors)(const char* bytes, std::size_t length);
-    // Whether standard error is a terminal (on Windows a console), where a line can be redrawn.
+    // Whether standard input, and standard error, is a terminal (on Windows a console).
+    bool (*input_is_terminal)();
     bool (*errors_are_terminal)();
     // A keystroke read straight from an interactive console that echoes it itself, as a
     // Windows-1251 byte, or no_console_key.

@@ -42,8 +42,16 @@ int no_end_of_input_key() {
 }
 
 constexpr ConsoleStreams streams_in_memory{
-    read_memory_byte, write_memory_output, write_memory_errors, not_a_terminal, no_key,
-    no_mode_switch,   no_mode_switch,      no_end_of_input_key, Encoding::utf8,
+    .read_byte = read_memory_byte,
+    .write_output = write_memory_output,
+    .write_errors = write_memory_errors,
+    .input_is_terminal = not_a_terminal,
+    .errors_are_terminal = not_a_terminal,
+    .read_console_key = no_key,
+    .begin_key_read = no_mode_switch,
+    .end_key_read = no_mode_switch,
+    .end_of_input_key = no_end_of_input_key,
+    .encoding = Encoding::utf8,
 };
 
 } // namespace

@@ -62,7 +62,11 @@ void draw(const std::string& text) {
 
 void progress_line_start(const char* label) {
     line = ProgressLine{};
-    line.on_terminal = console_streams().errors_are_terminal();
+    // Someone types at the terminal, so a typed line's end has put the cursor at the start of
+    // a line. Typed lines from elsewhere are not echoed: the prompts run on along one line,
+    // which a line drawn from its start would cover.
+    const ConsoleStreams& streams = console_streams();
+    line.on_terminal = streams.input_is_terminal() && streams.errors_are_terminal();
     line.label = label;
     line.started = Clock::now();
 }

@@ -1,7 +1,8 @@
 // A line of progress for a person waiting at a terminal, such as "Сортировка: 37 %, осталось
 // около 19 с", written to standard error and rewritten in place while a long step runs, then
-// erased. Nothing is written unless standard error is a terminal (a console on Windows), and
-// nothing for a step that ends within a second; standard output is never touched.
+// erased. Nothing is written unless standard input and standard error are a terminal (a console
+// on Windows), and nothing for a step that ends within a second; standard output is never
+// touched.
 #pragma once
 
 #include <cstdint>

@@ -140,6 +140,10 @@ void write_errors(const char* bytes, std::size_t length) {
     write_all(STDERR_FILENO, bytes, length);
 }
 
+bool input_is_terminal() {
+    return isatty(input_fd) != 0;
+}
+
 bool errors_are_terminal() {
     return isatty(STDERR_FILENO) != 0;
 }
@@ -182,6 +186,14 @@ int end_of_input_key() {
 void terminal_start() {}
 
 const ConsoleStreams terminal_streams{
-    read_input_byte, write_output, write_errors,     errors_are_terminal, read_console_key,
-    begin_key_read,  end_key_read, end_of_input_key, Encoding::utf8,
+    .read_byte = read_input_byte,
+    .write_output = write_output,
+    .write_errors = write_errors,
+    .input_is_terminal = input_is_terminal,
+    .errors_are_terminal = errors_are_terminal,
+    .read_console_key = read_console_key,
+    .begin_key_read = begin_key_read,
+    .end_key_read = end_key_read,
+    .end_of_input_key = end_of_input_key,
+    .encoding = Encoding::utf8,
 };

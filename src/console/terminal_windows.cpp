@@ -88,6 +88,11 @@ void write_errors(const char* bytes, std::size_t length) {
     write_all(error_fd, bytes, length);
 }
 
+bool input_is_terminal() {
+    prepare_streams();
+    return input_is_console;
+}
+
 // GetConsoleMode, not _isatty, as for the input.
 bool errors_are_terminal() {
     return handle_is_console(STD_ERROR_HANDLE);
@@ -122,6 +127,14 @@ void terminal_start() {
 
 // The console's code page is 1251 from terminal_start on: bytes pass as they are both ways.
 const ConsoleStreams terminal_streams{
-    read_input_byte, write_output,   write_errors,     errors_are_terminal,    read_console_key,
-    no_mode_switch,  no_mode_switch, end_of_input_key, Encoding::windows_1251,
+    .read_byte = read_input_byte,
+    .write_output = write_output,
+    .write_errors = write_errors,
+    .input_is_terminal = input_is_terminal,
+    .errors_are_terminal = errors_are_terminal,
+    .read_console_key = read_console_key,
+    .begin_key_read = no_mode_switch,
+    .end_key_read = no_mode_switch,
+    .end_of_input_key = end_of_input_key,
+    .encoding = Encoding::windows_1251,
 };

@@ -15,6 +15,7 @@ few tenths of a second shows nothing, and Ctrl-C during the sort ends the progra
 Exits with 0 when every check passes, 1 when one fails, 77 when no pseudo-terminal can be had.
 """
 
+import functools
 import os
 import pathlib
 import re
@@ -143,7 +144,7 @@ def short_sort_shows_nothing(session: Session, rows: int) -> None:
     ended_normally(session)
 
 
-def interrupted_sort(session: Session, _rows: int) -> None:
+def interrupted_sort(session: Session, rows: int) -> None:
     up_to_the_minimum(session)
     line_start = "\rСортировка".encode()
     # The line shows: the sort is under way.
@@ -155,6 +156,23 @@ def interrupted_sort(session: Session, _rows: int) -> None:
         raise Failure(f"Ctrl-C during the sort: the program {outcome}, not killed by SIGINT")
 
 
+def input_from(path: str):
+    """Makes the file at `path` the program's standard input, in place of the terminal."""
+    def redirect() -> None:
+        fd = os.open(path, os.O_RDONLY)
+        os.dup2(fd, 0)
+        os.close(fd)
+    return redirect
+
+
+def scripted_input_shows_no_line(session: Session, rows: int) -> None:
+    """Typed lines from a file are not echoed, so the prompts run on along one line and the
+    header follows them there: a line drawn from that line's start would cover them."""
+    expect(session, Q_FIRST + "n\n" + BUILT + Q_LIST + "n\n" + ASK_LAWYER + ASK_SUM + HEADER +
+           table_rows(rows) + Q_MORE + "n\n")
+    ended_normally(session)
+
+
 def main() -> int:
     if len(sys.argv) != 2:
         print(__doc__)
@@ -163,7 +181,6 @@ def main() -> int:
     if not terminal_session.available():
         print("skipped: no pseudo-terminal")
         return 77
-    failed = 0
     with tempfile.TemporaryDirectory(prefix="depositors-progress-") as directory:
         try:
             rows = sized_for_this_build(program, directory)
@@ -171,23 +188,26 @@ def main() -> int:
         except Failure as failure:
             print(f"FAIL  through pipes a long query writes nothing to standard error\n    {failure}")
             return 1
+        typed_in_a_file = os.path.join(directory, "typed")
+        with open(typed_in_a_file, "w", encoding="utf-8") as file:
+            file.write(f"nn{LAWYER}\n0\nn")
         checks = [
             ("on a terminal the line moves forward and is erased before the header",
-             line_is_shown_and_erased, rows),
-            ("Ctrl-C during the sort ends the program by SIGINT", interrupted_sort, rows),
-            ("a sort within a second shows nothing", short_sort_shows_nothing, rows // 4),
+             line_is_shown_and_erased, rows, None),
+            ("Ctrl-C during the sort ends the program by SIGINT", interrupted_sort, rows, None),
+            ("a sort within a second shows nothing", short_sort_shows_nothing, rows // 4, None),
+            ("with input from a file the prompts stay and no line is shown",
+             scripted_input_shows_no_line, rows, input_from(typed_in_a_file)),
         ]
-        for name, check, data_rows in checks:
+
+        def start(data_rows, before_exec):
             write_data(directory, data_rows)
-            session = Session([program], directory)
-            try:
-                check(session, data_rows)
-                print(f"ok    {name}")
-            except Failure as failure:
-                failed += 1
-                print(f"FAIL  {name}\n    {failure}")
-            finally:
-                session.close()
+            return Session([program], directory, before_exec=before_exec)
+
+        failed = terminal_session.run_checks(
+            [(name, functools.partial(start, data_rows, before_exec),
+              functools.partial(check, rows=data_rows))
+             for name, check, data_rows, before_exec in checks], Failure)
     print(f"{len(checks) + 1 - failed} passed, {failed} failed")
     return 1 if failed else 0
 

@@ -13,6 +13,7 @@ although a key is read in non-canonical mode, where the terminal no longer does 
 Exits with 0 when every check passes, 1 when one fails, 77 when no pseudo-terminal can be had.
 """
 
+import functools
 import os
 import pathlib
 import signal
@@ -204,20 +205,12 @@ def main() -> int:
         ("with no end-of-file character neither Ctrl-D nor a zero byte ends a question",
          no_end_of_file_character, None),
     ]
-    failed = 0
     with tempfile.TemporaryDirectory(prefix="depositors-terminal-") as directory:
         with open(os.path.join(directory, DATA_FILE), "wb") as file:
             file.write(record("Иванов Иван Иванович", 150, "01.02.99", "Петров П.П."))
-        for name, check, end_of_file in checks:
-            session = Session([program], directory, end_of_file=end_of_file)
-            try:
-                check(session)
-                print(f"ok    {name}")
-            except Failure as failure:
-                failed += 1
-                print(f"FAIL  {name}\n    {failure}")
-            finally:
-                session.close()
+        failed = terminal_session.run_checks(
+            [(name, functools.partial(Session, [program], directory, end_of_file=end_of_file),
+              check) for name, check, end_of_file in checks], Failure)
     print(f"{len(checks) - failed} passed, {failed} failed")
     return 1 if failed else 0
 

@@ -238,3 +238,21 @@ class Session:
             if fd is not None:
                 os.close(fd)
         self.master = None
+
+
+def run_checks(checks, failure_type):
+    """Runs `checks`, triples (name, start, check): `start()` opens the check's own Session and
+    `check(session)` raises `failure_type` when the check fails. Prints "ok" or "FAIL" for each,
+    closes every session, and returns how many failed."""
+    failed = 0
+    for name, start, check in checks:
+        session = start()
+        try:
+            check(session)
+            print(f"ok    {name}")
+        except failure_type as failure:
+            failed += 1
+            print(f"FAIL  {name}\n    {failure}")
+        finally:
+            session.close()
+    return failed
