@@ -1,7 +1,8 @@
 // The console: the program's standard streams, or memory for tests and fuzzers. Inside, every
-// text is Windows-1251, one byte a character; the console translates at the boundary. The
-// platform's side of it (terminal modes, keys, signals, code pages) is in terminal_posix.cpp and
-// terminal_windows.cpp; the data file's side of the platform is in records/.
+// text is Windows-1251, one byte a character; the console translates at the boundary. Its
+// platform side (terminal modes, keys, signals, code pages) is in terminal_posix.cpp and
+// terminal_windows.cpp. The other platform and processor files, in records/, index/ and
+// selection/, are listed in the README's layout.
 #pragma once
 
 #include "console/console_text.h"

@@ -34,6 +34,8 @@ using RecordVisitor = void (*)(const Record* record, bool with_header);
 // subtree's new root, which the caller stores in place of `node`. `comparator` is called with
 // `record` first and a node's first record second; a record it finds equal joins that node at
 // the end of its records, otherwise a new node is made and every node above it rebalanced.
+// `node` is a tree that these functions built, so it keeps the invariants above: balanced, it
+// is far lower than the 64 levels that the insertion's path holds.
 LawyerNode* tree_insert(LawyerNode* node, const Record* record, RecordComparator comparator);
 
 // The lawyer tree of `count` records: each inserted in turn, from the first, as tree_insert

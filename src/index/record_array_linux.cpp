@@ -2,7 +2,8 @@
 // whenever its neighbour is taken, which with many lawyers growing in turn is most of the time.
 // So an array past 128 pointers moves once into a mapping of its own, which mremap then grows a
 // page at a time, in place or by moving page tables, never by copying the pointers. A mapping
-// is its array rounded up to whole pages, as malloc rounds to its chunks.
+// is its array rounded up to whole pages, as malloc rounds to its chunks. Every array, in a
+// mapping or in the heap, is preceded by one word that says which.
 #include "index/record_array.h"
 
 #include "records/allocation.h"
@@ -17,10 +18,9 @@
 
 namespace {
 
-// A mapping begins with its length; the array follows, 8 bytes past a page boundary. malloc's
-// blocks lie on multiples of 16, so the address alone tells the two kinds apart.
+// The word before an array: the length of the array's mapping, or 0 for a block of the C heap.
 constexpr std::size_t header_size = sizeof(std::size_t);
-static_assert(header_size == 8 && alignof(std::max_align_t) % 16 == 0);
+constexpr std::size_t in_the_heap = 0;
 
 constexpr std::size_t smallest_mapped_array = 128 * sizeof(const Record*);
 // The kernel allows a process some 65,000 mappings; the arrays leave most of them to the rest.
@@ -40,20 +40,27 @@ std::size_t whole_pages(std::size_t bytes) {
     return (bytes + page_size() - 1) / page_size() * page_size();
 }
 
-bool in_mapping(const Record** array) {
-    return reinterpret_cast<std::uintptr_t>(array) % 16 == header_size;
-}
-
-char* mapping_of(const Record** array) {
+// The memory that holds an array: its header word, then its pointers.
+char* memory_of(const Record** array) {
     return reinterpret_cast<char*>(array) - header_size;
 }
 
-std::size_t& mapping_length(char* mapping) {
-    return *reinterpret_cast<std::size_t*>(mapping);
+std::size_t mapping_length_of(const Record** array) {
+    std::size_t length;
+    std::memcpy(&length, memory_of(array), sizeof length);
+    return length;
 }
 
-const Record** array_in(char* mapping) {
-    return reinterpret_cast<const Record**>(mapping + header_size);
+// Marks `memory` as holding an array, in a mapping of `length` or in the heap.
+const Record** array_in(void* memory, std::size_t length) {
+    char* start = static_cast<char*>(memory);
+    std::memcpy(start, &length, sizeof length);
+    return reinterpret_cast<const Record**>(start + header_size);
+}
+
+void copy_pointers(const Record** to, const Record** from, std::size_t count) {
+    std::memcpy(static_cast<void*>(to), static_cast<const void*>(from),
+                count * sizeof(const Record*));
 }
 
 // The array of `count` pointers, with room for `bytes`, moved into a mapping of its own; null
@@ -70,45 +77,40 @@ const Record** move_to_mapping(const Record** array, std::size_t count, std::siz
         return nullptr;
     }
     ++live_mappings;
-    char* mapping = static_cast<char*>(mapped);
-    mapping_length(mapping) = length;
-    std::memcpy(static_cast<void*>(array_in(mapping)), static_cast<const void*>(array),
-                count * sizeof(const Record*));
-    std::free(static_cast<void*>(array));
-    return array_in(mapping);
+    const Record** moved = array_in(mapped, length);
+    copy_pointers(moved, array, count);
+    std::free(memory_of(array));
+    return moved;
 }
 
-void unmap(char* mapping) {
-    munmap(mapping, mapping_length(mapping));
+void unmap(const Record** array) {
+    munmap(memory_of(array), mapping_length_of(array));
     --live_mappings;
 }
 
 // Grows the mapping of `array` to hold `bytes`; when the kernel refuses, the array goes back to
 // the C heap.
 const Record** grow_mapping(const Record** array, std::size_t count, std::size_t bytes) {
-    char* mapping = mapping_of(array);
-    const std::size_t length = mapping_length(mapping);
+    const std::size_t length = mapping_length_of(array);
     if (header_size + bytes <= length) {
         return array;
     }
     const std::size_t grown = whole_pages(header_size + bytes);
-    void* moved = mremap(mapping, length, grown, MREMAP_MAYMOVE);
+    void* moved = mremap(memory_of(array), length, grown, MREMAP_MAYMOVE);
     if (moved == MAP_FAILED) {
-        auto* copy = static_cast<const Record**>(allocate_or_exit(bytes));
-        std::memcpy(static_cast<void*>(copy), static_cast<const void*>(array),
-                    count * sizeof(const Record*));
-        unmap(mapping);
+        const Record** copy = array_in(allocate_or_exit(header_size + bytes), in_the_heap);
+        copy_pointers(copy, array, count);
+        unmap(array);
         return copy;
     }
-    mapping = static_cast<char*>(moved);
-    mapping_length(mapping) = grown;
-    return array_in(mapping);
+    return array_in(moved, grown);
 }
 
 } // namespace
 
 const Record** new_record_array(const Record* first) {
-    auto* array = static_cast<const Record**>(allocate_or_exit(sizeof(const Record*)));
+    const Record** array =
+        array_in(allocate_or_exit(header_size + sizeof(const Record*)), in_the_heap);
     array[0] = first;
     array_bytes += sizeof(const Record*);
     return array;
@@ -120,13 +122,13 @@ const Record** append_to_record_array(const Record** array, std::int32_t count,
     const std::size_t bytes = (held + 1) * sizeof(const Record*);
     array_bytes += sizeof(const Record*);
     const Record** moved = nullptr;
-    if (in_mapping(array)) {
+    if (mapping_length_of(array) != in_the_heap) {
         moved = grow_mapping(array, held, bytes);
     } else if (bytes > smallest_mapped_array) {
         moved = move_to_mapping(array, held, bytes);
     }
     if (moved == nullptr) {
-        moved = static_cast<const Record**>(reallocate_or_exit(static_cast<void*>(array), bytes));
+        moved = array_in(reallocate_or_exit(memory_of(array), header_size + bytes), in_the_heap);
     }
     moved[count] = record;
     return moved;
@@ -134,9 +136,9 @@ const Record** append_to_record_array(const Record** array, std::int32_t count,
 
 void release_record_array(const Record** array, std::int32_t count) {
     array_bytes -= static_cast<std::size_t>(count) * sizeof(const Record*);
-    if (in_mapping(array)) {
-        unmap(mapping_of(array));
+    if (mapping_length_of(array) != in_the_heap) {
+        unmap(array);
     } else {
-        std::free(static_cast<void*>(array));
+        std::free(memory_of(array));
     }
 }

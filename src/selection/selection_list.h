@@ -32,8 +32,8 @@ struct SortTally {
 };
 
 // Told, now and then while a long sort runs, how many passes it has made of at most
-// `pass_limit`, the list's count. The sort calls it between its sweeps over the records, about
-// once a millisecond of work, never between comparisons; a short sort may never call it.
+// `pass_limit`, the list's count. The sort calls it between its sweeps over the records, every
+// few milliseconds of work, never between comparisons; a short sort may never call it.
 using SortProgress = void (*)(std::int32_t passes_made, std::int32_t pass_limit);
 
 // Bubble-sorts the records by compare_names, the order of the query's table, stably (only a
