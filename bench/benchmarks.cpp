@@ -284,7 +284,8 @@ struct Growth {
 };
 
 // The exact growth by realloc, one pointer more every time: the C heap copies the array
-// whenever its neighbour is taken.
+// whenever its neighbour is taken. These three are what record_array_portable.cpp does; that
+// file is not linked on Linux, where the program's own growth is the other contender.
 const Record** append_by_realloc(const Record** array, std::int32_t count, const Record* record) {
     array = static_cast<const Record**>(reallocate_or_exit(
         static_cast<void*>(array), (static_cast<std::size_t>(count) + 1) * sizeof(const Record*)));

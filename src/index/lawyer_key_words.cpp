@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstring>
 
+// Word by word, as key_comparison.cpp compares: finding the key's length there and copying its
+// bytes made the whole build at 100 skewed lawyers 1.5 times as slow (30 against 20 ms).
 namespace {
 
 static_assert(lawyer_key_width == 21, "the key is read as 8 + 8 + 5 bytes");

@@ -1,4 +1,5 @@
 #include "selection/name_sort.h"
+#include "selection/name_wavefront.h"
 
 #include "records/allocation.h"
 #include "records/key_comparison.h"

@@ -39,33 +39,11 @@ std::size_t name_sort_pass(NameSortEntry* entries, std::size_t count);
 void sort_records_by_name(const Record** records, std::size_t count, SortTally& tally,
                           SortProgress progress);
 
-// How the passes run: one at a time over the entries, or in sweeps of the wavefront.
+// How the passes run: one at a time over the entries, or in sweeps of the wavefront
+// (name_wavefront.h).
 enum class NameSortPath { fastest, one_pass_at_a_time, wavefront };
 
 // For tests: the path of the sorts that follow. `fastest`, the default, takes the wavefront
 // where the processor has it and the list is long enough to gain. Returns false, and changes
 // nothing, when the path cannot run on this processor.
 bool choose_name_sort_path(NameSortPath path);
-
-// The wavefront: up to wavefront_depth consecutive passes in one sweep over the records, pass
-// p + 1 working a few steps behind pass p on what pass p has just put down. Each entry is then
-// read from memory once a sweep instead of once a pass, and the passes' carries are
-// independent chains within a step. Where the processor or the platform has no such form
-// (name_wavefront_portable.cpp), it is never available and sorts run one pass at a time.
-inline constexpr std::size_t wavefront_depth = 8;
-
-bool name_wavefront_available();
-
-// The sweep's own arrays of keys and records.
-struct NameWavefront;
-
-// Gathers the keys of `count` records (at least 1), in their order, for sweeping.
-NameWavefront* name_wavefront_start(const Record* const* records, std::size_t count);
-
-// Makes `passes` consecutive passes (1 to wavefront_depth) in one sweep; swaps[k] receives the
-// number of swaps of the k-th of them. A pass after one that swapped nothing finds the records
-// in order and swaps nothing.
-void name_wavefront_sweep(NameWavefront* wavefront, std::size_t passes, std::size_t* swaps);
-
-// Writes the records, in their present order, into `records`, and releases the arrays.
-void name_wavefront_finish(NameWavefront* wavefront, const Record** records);

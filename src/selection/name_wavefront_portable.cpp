@@ -1,5 +1,6 @@
 // No wavefront here: sorts run one pass at a time, and the sweep is never asked for.
 #include "selection/name_sort.h"
+#include "selection/name_wavefront.h"
 
 #include <cstdlib>
 

@@ -2,6 +2,7 @@
 // load, and two compares of its four words order it. On a processor without AVX2 the sorts run
 // one pass at a time, with name_key_x86_64.cpp's subtraction.
 #include "selection/name_sort.h"
+#include "selection/name_wavefront.h"
 
 #include "records/allocation.h"
 

@@ -3,6 +3,7 @@
 // exhaustive small fields and on many random ones: zero bytes, blanks and high bytes included.
 #include "records/key_comparison.h"
 #include "records/record_store.h"
+#include "support/test_records.h"
 
 #include <gtest/gtest.h>
 
@@ -33,11 +34,6 @@ std::int32_t reference_compare_to_text(const char* field, const char* text) {
                 static_cast<std::size_t>(lawyer_key_width) + 1);
     return sign_of(std::strcmp(key, text));
 }
-
-// Bytes that matter to the trimming and the order: the terminator, a blank, a byte below the
-// blank, letters on both sides of 0x80 and the extremes.
-constexpr std::array<char, 9> telling_bytes = {'\0',   ' ',    '\x01', 'A',   'a',
-                                               '\x7f', '\xc0', '\xe0', '\xff'};
 
 Record record_with(const std::string& name, const std::string& lawyer) {
     Record record{};

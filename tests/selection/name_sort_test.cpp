@@ -6,6 +6,7 @@
 #include "records/key_comparison.h"
 #include "reference_sort.h"
 #include "selection/name_sort.h"
+#include "selection/name_wavefront.h"
 #include "selection/selection_list.h"
 #include "sort_paths.h"
 #include "support/test_records.h"
@@ -30,10 +31,6 @@ Record record_with_name(const std::string& bytes) {
     std::memcpy(record.full_name, bytes.data(), std::min(bytes.size(), name_width));
     return record;
 }
-
-// Bytes that matter to the trimming and the order: the terminator, a blank, a byte below the
-// blank, letters on both sides of 0x80 and the extremes.
-constexpr std::array<char, 8> telling_bytes = {'\0', ' ', '\x01', 'A', 'a', '\x7f', '\xc0', '\xff'};
 
 // Every field that holds a window of three telling bytes at `start`, on a background of
 // letters or of blanks: the window meets a word boundary of the key, or the end of the key.

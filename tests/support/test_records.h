@@ -4,6 +4,7 @@
 #include "records/record.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -23,3 +24,8 @@ inline Record make_record(std::string_view full_name, std::string_view lawyer,
     fill_field(record.lawyer, lawyer);
     return record;
 }
+
+// Bytes that matter to the trimming and the order of keys: the terminator, a blank, a byte
+// below the blank, letters on both sides of 0x80, a Cyrillic small letter and the extremes.
+inline constexpr std::array<char, 9> telling_bytes = {'\0',   ' ',    '\x01', 'A',   'a',
+                                                      '\x7f', '\xc0', '\xe0', '\xff'};
