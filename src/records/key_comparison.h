@@ -6,7 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-// Both return exactly -1, 0 or +1: a's key before, equal to, or after b's (or text).
+// Both return exactly -1, 0 or +1: a's key before, equal to, or after b's (or text). Each
+// comparison trims its keys through field_scratch and leaves it changed.
 using RecordComparator = std::int32_t (*)(const Record* a, const Record* b);
 using TextComparator = std::int32_t (*)(const Record* record, const char* text);
 
@@ -20,8 +21,3 @@ std::int32_t compare_names(const Record* a, const Record* b);
 std::int32_t compare_lawyers(const Record* a, const Record* b);
 // `text` is taken as given: not trimmed, not converted, not cut to 21 bytes.
 std::int32_t compare_lawyer_to_text(const Record* record, const char* text);
-
-// How many bytes of full_name the name key holds: those before its first zero byte or, when it
-// has none, all but its trailing blanks, the first byte always kept. No key byte is zero, so
-// two keys padded with zero bytes to the field's width order as compare_names orders them.
-std::size_t name_key_length(const Record* record);

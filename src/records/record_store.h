@@ -49,8 +49,7 @@ void release_records();
 void recode_dos_cyrillic(char* bytes, std::size_t length);
 
 // The one shared buffer of field texts: at most 99 text bytes and a terminator. A text there
-// lasts until the next field_text or trimmed_field_text. The key comparisons do not use it: they
-// read the keys where they lie in the records.
+// lasts until the next field_text or trimmed_field_text, and a key comparison makes such calls.
 extern char field_scratch[100];
 
 // Copies `width` (1 to 99) bytes of a field into field_scratch and terminates them.

@@ -2,7 +2,7 @@
 #include "selection/name_wavefront.h"
 
 #include "records/allocation.h"
-#include "records/key_comparison.h"
+#include "records/padded_key.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -93,13 +93,10 @@ void sort_in_sweeps(const Record** records, std::size_t count, SortTally& tally,
 } // namespace
 
 NameSortEntry name_sort_entry(const Record* record) {
-    unsigned char padded[sizeof NameSortEntry::key]{};
-    std::memcpy(padded, record->full_name, name_key_length(record));
+    const PaddedKey key = padded_name_key(record);
     NameSortEntry entry{};
     for (std::size_t word = 0; word < 4; ++word) {
-        for (std::size_t byte = 0; byte < 8; ++byte) {
-            entry.key[word] = (entry.key[word] << 8) | padded[8 * word + byte];
-        }
+        entry.key[word] = key.words[word];
     }
     entry.record = record;
     return entry;
