@@ -16,8 +16,9 @@ char field_scratch[100];
 
 namespace {
 
-// The records are read in pieces of this size, each recoded while it is still in the cache and
-// reported, so that a person waiting for a large file can be shown how far the load has come.
+// The records are read in pieces of this size, each recoded and reported once it is in, so that
+// a person waiting for a large file can be shown how far the load has come. Smaller pieces
+// made the load no faster.
 constexpr std::size_t piece_size = std::size_t{64} << 20;
 static_assert(piece_size % record_size == 0, "a piece holds whole records");
 
