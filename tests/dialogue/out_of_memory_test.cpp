@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <limits>
+#include <string>
 
 // Under AddressSanitizer an impossible allocation would abort the program instead of failing;
 // this makes it fail as it does without the sanitizer. Other builds never call this.
@@ -33,10 +34,14 @@ void print_rows_then_run_out_of_memory() {
     allocate_or_exit(impossible_size);
 }
 
+// GoogleTest's simple regular expressions on Windows know no counts; a Windows console program
+// writes its line ends as CR LF.
 TEST(OutOfMemoryDeathTest, WhatWasPrintedComesBeforeTheLine) {
-    const char* const row = "\\|Smith John {22}\\|   150\\|01\\.01\\.99\\|Brown B\\.B\\. {12}\\|\n";
+    const std::string row = "\\|Smith John" + std::string(22, ' ') +
+                            "\\|   150\\|01\\.01\\.99\\|Brown B\\.B\\." + std::string(12, ' ') +
+                            "\\|\r?\n";
     EXPECT_EXIT(print_rows_then_run_out_of_memory(), testing::ExitedWithCode(1),
-                std::string("^") + row + row + "depositors: out of memory\n$");
+                "^" + row + row + "depositors: out of memory\r?\n$");
 }
 
 } // namespace

@@ -61,11 +61,12 @@ def at_first_question(session):
     return []
 
 
-def ending_case(deliver, signal_number):
-    """Delivers a signal during the first key read: the program dies of it and the terminal
-    is as it was."""
+def ending_case(deliver, signal_number, reach=at_first_question, afterwards=lambda session: []):
+    """Delivers a signal once `reach` has brought the program there (the first key read by
+    default): the program dies of it, the terminal is as it was, and `afterwards` finds no
+    fault in what the terminal shows then."""
     def run(session):
-        faults = at_first_question(session)
+        faults = reach(session)
         if faults:
             return faults
         deliver(session)
@@ -74,7 +75,7 @@ def ending_case(deliver, signal_number):
             faults.append(f"ended as '{ended}', not killed by signal {signal_number}")
         if not session.mode_unchanged():
             faults.append("the terminal's mode differs from before")
-        return faults
+        return faults + afterwards(session)
     return run
 
 
@@ -192,20 +193,8 @@ def line_erased(session):
 
 
 def ending_during_the_line(deliver, signal_number):
-    """A signal that ends the program during a long step: the line is erased, the terminal
-    left as it was."""
-    def run(session):
-        faults = into_the_progress_line(session)
-        if faults:
-            return faults
-        deliver(session)
-        ended = session.outcome()
-        if ended != f"killed {signal_number}":
-            faults.append(f"ended as '{ended}', not killed by signal {signal_number}")
-        if not session.mode_unchanged():
-            faults.append("the terminal's mode differs from before")
-        return faults + line_erased(session)
-    return run
+    """A signal that ends the program during a long step: the line is erased as well."""
+    return ending_case(deliver, signal_number, into_the_progress_line, line_erased)
 
 
 def stop_during_the_line(session):
