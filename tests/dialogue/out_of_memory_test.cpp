@@ -35,13 +35,14 @@ void print_rows_then_run_out_of_memory() {
 }
 
 // GoogleTest's simple regular expressions on Windows know no counts; a Windows console program
-// writes its line ends as CR LF.
+// writes its line ends as CR LF. Not anchored at the start: AddressSanitizer warns of the
+// failed allocation first.
 TEST(OutOfMemoryDeathTest, WhatWasPrintedComesBeforeTheLine) {
     const std::string row = "\\|Smith John" + std::string(22, ' ') +
                             "\\|   150\\|01\\.01\\.99\\|Brown B\\.B\\." + std::string(12, ' ') +
                             "\\|\r?\n";
     EXPECT_EXIT(print_rows_then_run_out_of_memory(), testing::ExitedWithCode(1),
-                "^" + row + row + "depositors: out of memory\r?\n$");
+                row + row + "depositors: out of memory\r?\n$");
 }
 
 } // namespace
