@@ -43,8 +43,8 @@ LoadResult load_records_from_descriptor(int descriptor, ProgressReport progress 
 // file. Lets a fuzzer or a test run the program on a store made in memory.
 LoadResult load_records_from_memory(const char* bytes, std::size_t size);
 
-// Frees the store's block the way it was obtained and empties the store. The program never needs it
-// (the store lives until the end); a fuzzer that loads many stores in one process does.
+// Frees the store's block the way it was obtained and empties the store. The program never does
+// (its store lives until the end); tests and fuzzers that load many stores in one process do.
 void release_records();
 
 // Converts the code page 866 letters among `length` bytes to Windows-1251, in place.
