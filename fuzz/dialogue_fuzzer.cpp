@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!load_records_from_memory(file_bytes, file_size).ok) {
         fail("a block in memory could not be loaded");
     }
-    run_dialogue();
+    hold_dialogue();
     release_records();
 
     require_output_rule(output, console_own_line_ends());

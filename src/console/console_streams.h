@@ -1,9 +1,10 @@
-// The streams under the console, chosen once: the platform's standard streams and terminal, or
-// memory. Nothing outside console/ includes this.
+// What the console needs of its platform, chosen once: the standard streams, the terminal and a
+// clock, or memory. Nothing outside console/ and its tests includes this.
 #pragma once
 
 #include "console/console_text.h"
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -12,7 +13,7 @@
 inline constexpr int no_console_key = -2;
 
 struct ConsoleStreams {
-    // The next input byte; -1 at the end of input or on failure.
+    // The next input byte, or end_of_input at the end of input or on failure.
     int (*read_byte)();
     // Writes all of `bytes`; 0, or the error number of the write that failed.
     int (*write_output)(const char* bytes, std::size_t length);
@@ -22,27 +23,41 @@ struct ConsoleStreams {
     // Whether standard input, and standard error, is a terminal (on Windows a console).
     bool (*input_is_terminal)();
     bool (*errors_are_terminal)();
+    // The columns of the terminal that standard error is, or 0 when it does not say.
+    int (*error_columns)();
     // A keystroke read straight from an interactive console that echoes it itself, as a
     // Windows-1251 byte, or no_console_key.
     int (*read_console_key)();
-    // Around one keystroke read: a terminal is switched to reading single keys without echo,
-    // and back.
+    // The terminal's mode, switched for one key read (single keys, no echo) or for a long step
+    // (no echo: keys typed meanwhile stay in the input, unseen), and back. One switch at a
+    // time; the terminal is also restored on every signal that ends or stops the program.
     void (*begin_key_read)();
-    void (*end_key_read)();
+    void (*begin_quiet_input)();
+    void (*restore_mode)();
     // During a key read from a terminal: the byte that terminal takes as the end of input (its
     // end-of-file character, usually Ctrl-D), which its key mode no longer turns into the end;
     // -1 otherwise, and where no such byte is set.
     int (*end_of_input_key)();
+    // Until called with 0: a signal that ends or stops the program first blanks `columns`
+    // columns of standard error's line and returns to its start, so that no progress line stays
+    // on the screen.
+    void (*erase_on_signal)(std::size_t columns);
+    // The time, for the progress line.
+    std::chrono::steady_clock::time_point (*now)();
     Encoding encoding;
 };
 
 // The streams the console uses now, for the rest of console/ (the progress line).
 const ConsoleStreams& console_streams();
 
+// Points the console at `streams`, with nothing read ahead and nothing waiting: memory, the
+// platform's, or a test's own.
+void console_use_streams(const ConsoleStreams& streams);
+
 // The platform's: terminal_posix.cpp or terminal_windows.cpp.
 void terminal_start();
 extern const ConsoleStreams terminal_streams;
 
-// Memory: input from `input`, output and error lines appended to the strings; UTF-8.
+// Memory: input from `input`, output and error lines appended to the strings; UTF-8, no terminal.
 const ConsoleStreams& memory_streams(std::string_view input, std::string* output,
                                      std::string* errors);

@@ -1,7 +1,8 @@
 #include "console/console_text.h"
 
+#include "console/windows_1251.h"
+
 #include <array>
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 
@@ -11,11 +12,27 @@ bool is_shown_as_question_mark(unsigned char byte, Origin origin) {
     if (byte == '\n') {
         return origin == Origin::data;
     }
-    return byte < 0x20 || byte == 0x7F || byte == 0x98;
+    return !is_printable(byte);
 }
 
 void append_windows_1251(unsigned char byte, std::string& out) {
     out.push_back(static_cast<char>(byte));
+}
+
+// The UTF-8 encoding of a Windows-1251 character (0x98, which has none, excluded).
+void append_utf8_of_windows_1251(unsigned char byte, std::string& out) {
+    if (byte < 0x80) {
+        out.push_back(static_cast<char>(byte));
+        return;
+    }
+    const char32_t character = windows_1251_high_half[byte - 0x80];
+    if (character < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (character >> 6)));
+    } else {
+        out.push_back(static_cast<char>(0xE0 | (character >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((character >> 6) & 0x3F)));
+    }
+    out.push_back(static_cast<char>(0x80 | (character & 0x3F)));
 }
 
 // What every Windows-1251 byte becomes on the way out, worked out once per encoding and origin,
@@ -56,34 +73,6 @@ const ShownBytes& shown_bytes(Origin origin, Encoding encoding) {
     return origin == Origin::own_text ? tables.own_text : tables.data;
 }
 
-// A conversion as written: '%', an optional width, and the letter that names it.
-struct Conversion {
-    std::size_t width = 0;
-    char letter = '\0';
-    const char* end = nullptr; // just past the letter
-};
-
-Conversion conversion_at(const char* percent) {
-    Conversion conversion;
-    const char* at = percent + 1;
-    for (; *at >= '0' && *at <= '9'; ++at) {
-        conversion.width = conversion.width * 10 + static_cast<std::size_t>(*at - '0');
-    }
-    conversion.letter = *at;
-    conversion.end = *at == '\0' ? at : at + 1;
-    return conversion;
-}
-
-// Whether the reader turns the conversion into data; otherwise it is text as it stands.
-bool is_converted(const FormatReader& reader, const Conversion& conversion) {
-    if (conversion.letter == '%') {
-        return true;
-    }
-    const bool known =
-        conversion.letter == 's' || conversion.letter == 'd' || conversion.letter == 'c';
-    return known && reader.next_argument < reader.argument_count;
-}
-
 } // namespace
 
 void append_shown(std::string& out, const char* text, std::size_t length, Origin origin,
@@ -101,52 +90,11 @@ void append_shown(std::string& out, const char* text, std::size_t length, Origin
 }
 
 int decode_character(const ByteSource& source, Encoding encoding) {
-    return encoding == Encoding::utf8 ? decode_utf8_to_windows_1251(source) : source.next();
-}
-
-bool read_format_piece(FormatReader& reader, FormatPiece& piece) {
-    const char* start = reader.position;
-    const char* at = start;
-    for (; *at != '\0'; ++at) {
-        if (*at == '%' && is_converted(reader, conversion_at(at))) {
-            break;
-        }
+    const int lead = source.next();
+    if (encoding == Encoding::windows_1251 || lead < 0x80) {
+        return lead; // a byte as it is, or end_of_input
     }
-    if (at != start) {
-        piece = FormatPiece{start, static_cast<std::size_t>(at - start), Origin::own_text, 0};
-        reader.position = at;
-        return true;
-    }
-    if (*at == '\0') {
-        return false;
-    }
-    const Conversion conversion = conversion_at(at);
-    piece = FormatPiece{reader.converted, 0, Origin::data, conversion.width};
-    if (conversion.letter == '%') {
-        piece.bytes = "%";
-        piece.length = 1;
-    } else {
-        const FormatArgument& argument = reader.arguments[reader.next_argument++];
-        if (conversion.letter == 's') {
-            piece.bytes = argument.text;
-            piece.length = std::strlen(argument.text);
-        } else if (conversion.letter == 'd') {
-            char* const converted = reader.converted;
-            piece.length = static_cast<std::size_t>(
-                std::to_chars(converted, converted + sizeof reader.converted, argument.number).ptr -
-                converted);
-        } else {
-            reader.converted[0] = static_cast<char>(argument.number);
-            piece.length = 1;
-        }
-    }
-    reader.position = conversion.end;
-    return true;
-}
-
-void append_piece(std::string& out, const FormatPiece& piece, Encoding encoding) {
-    if (piece.length < piece.width) {
-        out.append(piece.width - piece.length, ' '); // a blank is one byte in every encoding
-    }
-    append_shown(out, piece.bytes, piece.length, piece.origin, encoding);
+    const char32_t character = decode_utf8(lead, source.peek, source.next);
+    const int byte = character == ill_formed_utf8 ? -1 : windows_1251_byte_of(character);
+    return byte < 0 ? '?' : byte;
 }

@@ -13,7 +13,7 @@ Memory memory;
 
 int read_memory_byte() {
     if (memory.position >= memory.input.size()) {
-        return -1;
+        return end_of_input;
     }
     return static_cast<unsigned char>(memory.input[memory.position++]);
 }
@@ -31,6 +31,10 @@ bool not_a_terminal() {
     return false;
 }
 
+int no_columns() {
+    return 0;
+}
+
 int no_key() {
     return no_console_key;
 }
@@ -41,16 +45,26 @@ int no_end_of_input_key() {
     return -1;
 }
 
+void nothing_to_erase(std::size_t) {}
+
+std::chrono::steady_clock::time_point steady_now() {
+    return std::chrono::steady_clock::now();
+}
+
 constexpr ConsoleStreams streams_in_memory{
     .read_byte = read_memory_byte,
     .write_output = write_memory_output,
     .write_errors = write_memory_errors,
     .input_is_terminal = not_a_terminal,
     .errors_are_terminal = not_a_terminal,
+    .error_columns = no_columns,
     .read_console_key = no_key,
     .begin_key_read = no_mode_switch,
-    .end_key_read = no_mode_switch,
+    .begin_quiet_input = no_mode_switch,
+    .restore_mode = no_mode_switch,
     .end_of_input_key = no_end_of_input_key,
+    .erase_on_signal = nothing_to_erase,
+    .now = steady_now,
     .encoding = Encoding::utf8,
 };
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -18,81 +19,120 @@ using Clock = std::chrono::steady_clock;
 constexpr auto quiet_time = std::chrono::seconds(1);
 // The line is rewritten at most this often, so that it can be read.
 constexpr auto redraw_interval = std::chrono::milliseconds(250);
+// A terminal that does not tell its width is taken to be this wide.
+constexpr int assumed_columns = 80;
+// The widest line: far more than the longest label and figures take.
+constexpr std::size_t widest_line = 200;
 
 struct ProgressLine {
     bool on_terminal = false;
     const char* label = "";
     Clock::time_point started;
     Clock::time_point drawn_at;
-    std::string shown;     // the Windows-1251 text on the screen; empty while none is
-    std::size_t width = 0; // the characters that the widest text shown took: blanks cover them
+    std::string shown;     // the Windows-1251 text on the screen, one byte a column; or none
+    std::size_t width = 0; // the columns that the widest text shown took; 0 until one is drawn
 };
 
 ProgressLine line;
 
+// The columns a line may take: all but the terminal's last, so that the cursor never reaches
+// the place where the terminal would wrap.
+std::size_t room_on_terminal() {
+    const int columns = console_streams().error_columns();
+    const std::size_t usable = static_cast<std::size_t>(columns > 0 ? columns : assumed_columns);
+    return std::min(usable - 1, widest_line);
+}
+
 // "Сортировка: 37 %, осталось около 19 с": the share done, rounded down, and the time left at
-// the pace so far.
-std::string text_of(std::int32_t done, std::int32_t total, Clock::duration elapsed) {
+// the pace so far; without the time left where the whole does not fit `room`, and nothing where
+// even that does not.
+std::string text_of(std::int32_t done, std::int32_t total, Clock::duration elapsed,
+                    std::size_t room) {
     std::string text = line.label;
     text += ": " + std::to_string(std::int64_t{done} * 100 / total) + " %";
+    if (text.size() > room) {
+        return {};
+    }
     if (done > 0 && done < total) {
         const double seconds_left =
             std::chrono::duration<double>(elapsed).count() * (total - done) / done;
         const long long shown_seconds = std::max(1LL, std::llround(seconds_left));
-        text += ", осталось около "_cp1251 + std::to_string(shown_seconds) + " с"_cp1251;
+        const std::string time_left =
+            ", осталось около "_cp1251 + std::to_string(shown_seconds) + " с"_cp1251;
+        if (text.size() + time_left.size() <= room) {
+            text += time_left;
+        }
     }
     return text;
 }
 
-void draw(const std::string& text) {
-    if (line.shown.empty()) {
+void draw(const std::string& text, std::size_t room) {
+    const ConsoleStreams& streams = console_streams();
+    if (line.width == 0) {
         console_flush(); // what standard output has waiting goes first
     }
     std::string bytes = "\r";
-    append_shown(bytes, text.data(), text.size(), Origin::own_text, console_streams().encoding);
-    if (text.size() < line.width) {
-        bytes.append(line.width - text.size(), ' '); // over the end of a longer text
+    append_shown(bytes, text.data(), text.size(), Origin::own_text, streams.encoding);
+    const std::size_t covered = std::min(line.width, room);
+    if (text.size() < covered) {
+        bytes.append(covered - text.size(), ' '); // over the end of a longer text
     }
-    console_streams().write_errors(bytes.data(), bytes.size());
+    streams.write_errors(bytes.data(), bytes.size());
     line.shown = text;
     line.width = std::max(line.width, text.size());
+    streams.erase_on_signal(line.width);
 }
 
 } // namespace
 
 void progress_line_start(const char* label) {
+    const ConsoleStreams& streams = console_streams();
     line = ProgressLine{};
     // Someone types at the terminal, so a typed line's end has put the cursor at the start of
     // a line. Typed lines from elsewhere are not echoed: the prompts run on along one line,
     // which a line drawn from its start would cover.
-    const ConsoleStreams& streams = console_streams();
     line.on_terminal = streams.input_is_terminal() && streams.errors_are_terminal();
     line.label = label;
-    line.started = Clock::now();
+    line.started = streams.now();
+    if (line.on_terminal) {
+        streams.begin_quiet_input();
+    }
 }
 
 void progress_line_advance(std::int32_t done, std::int32_t total) {
     if (!line.on_terminal || total <= 0) {
         return;
     }
-    const Clock::time_point now = Clock::now();
+    const Clock::time_point now = console_streams().now();
     if (now - line.started <= quiet_time) {
         return;
     }
-    if (!line.shown.empty() && now - line.drawn_at < redraw_interval) {
+    if (line.width > 0 && now - line.drawn_at < redraw_interval) {
         return;
     }
-    const std::string text = text_of(done, total, now - line.started);
+    const std::size_t room = room_on_terminal();
+    const std::string text = text_of(done, total, now - line.started, room);
     if (text != line.shown) {
-        draw(text);
+        draw(text, room);
         line.drawn_at = now;
     }
 }
 
 void progress_line_finish() {
-    if (!line.shown.empty()) {
-        const std::string blanks = "\r" + std::string(line.width, ' ') + "\r";
-        console_streams().write_errors(blanks.data(), blanks.size());
+    const ConsoleStreams& streams = console_streams();
+    if (line.width > 0) {
+        char erase[widest_line + 2];
+        const std::size_t blanks = std::min(line.width, room_on_terminal());
+        erase[0] = '\r';
+        std::memset(erase + 1, ' ', blanks);
+        erase[blanks + 1] = '\r';
+        streams.write_errors(erase, blanks + 2);
+        streams.erase_on_signal(0);
     }
-    line = ProgressLine{};
+    if (line.on_terminal) {
+        streams.restore_mode();
+    }
+    line.on_terminal = false;
+    line.shown.clear();
+    line.width = 0;
 }

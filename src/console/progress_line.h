@@ -1,8 +1,14 @@
-// A line of progress for a person waiting at a terminal, such as "Сортировка: 37 %, осталось
-// около 19 с", written to standard error and rewritten in place while a long step runs, then
-// erased. Nothing is written unless standard input and standard error are a terminal (a console
-// on Windows), and nothing for a step that ends within a second; standard output is never
-// touched.
+// A line of progress for a person waiting at a terminal through a long step, such as
+// "Сортировка: 37 %, осталось около 19 с", written to standard error and rewritten in place
+// while the step runs, then erased.
+//
+// Nothing is written unless standard input and standard error are both a terminal (a console on
+// Windows), and nothing for a step that ends within a second; standard output is never touched
+// but to write out what waits there before the line first shows. The line always fits the
+// terminal: without its time left when the whole does not, not at all on a terminal too narrow
+// even for that. While the step runs, keys typed at the terminal are not echoed: they stay in
+// the input for the questions after the step. Ctrl-C and the other signals that end or stop the
+// program erase the line first.
 #pragma once
 
 #include <cstdint>
@@ -12,11 +18,12 @@
 void progress_line_start(const char* label);
 
 // The step has come `done` parts of `total`. Reads the clock and, once the step has run for
-// more than a second, shows the share done and an estimate of the time left. The line is
-// rewritten when what it shows changes, at most four times a second. Its signature is that of
-// a sort's progress function.
+// more than a second, shows the share done and an estimate of the time left at the pace so far.
+// The line is rewritten when what it shows changes, at most four times a second. A
+// ProgressReport (records/progress_report.h).
 void progress_line_advance(std::int32_t done, std::int32_t total);
 
-// Ends the step. A line that was shown is erased: carriage return, blanks over it, carriage
-// return; what is printed next starts where the line started.
+// Ends the step, and does nothing when none runs. A line that was shown is erased: carriage
+// return, blanks over it, carriage return; what is printed next starts where the line started.
+// Allocates nothing, so that it can run when memory has run out.
 void progress_line_finish();

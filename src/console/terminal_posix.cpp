@@ -1,9 +1,14 @@
-// The console on POSIX systems: the terminal speaks UTF-8, and a keystroke is read with the
-// terminal in non-canonical mode for that one read only.
+// The console on POSIX systems: the terminal speaks UTF-8, and its mode is switched only for a
+// keystroke read (single keys, no echo) and for a long step (no echo), and back. The signals
+// that end or stop the program are taken once, at the start; their handlers act only while the
+// mode is switched or a progress line is up, and then do what the signal would have done.
 #include "console/console_streams.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -16,15 +21,92 @@ char input_buffer[4096];
 ssize_t input_length = 0;
 ssize_t input_position = 0;
 
-// The terminal's mode before a key read; restored after it and on every way out meanwhile.
+// The terminal's mode before a switch, and the mode switched to; while mode_switched, the
+// saved mode is restored after the read or the step and on every way out meanwhile.
 termios saved_mode;
-volatile std::sig_atomic_t key_mode_active = 0;
+termios switched_mode;
+volatile std::sig_atomic_t mode_switched = 0;
+
+// What a signal blanks of a progress line: a carriage return, then erase_columns blanks of
+// erase_bytes, then another carriage return. A progress line is never wider than this.
+constexpr auto erase_bytes = [] {
+    std::array<char, 256> bytes{};
+    bytes.fill(' ');
+    bytes[0] = '\r';
+    return bytes;
+}();
+volatile std::sig_atomic_t erase_columns = 0;
 
 // SIGPIPE too: output is flushed during a key read, and a reader that has gone must not leave
 // the terminal in the key mode.
 constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
-struct sigaction previous_ending_actions[std::size(ending_signals)];
-struct sigaction previous_stop_action;
+
+// Only write(2) and tcsetattr: both are async-signal-safe.
+void leave_the_terminal_as_it_was() {
+    if (const auto columns = static_cast<std::size_t>(erase_columns); columns > 0) {
+        [[maybe_unused]] ssize_t ignored = write(STDERR_FILENO, erase_bytes.data(), columns + 1);
+        ignored = write(STDERR_FILENO, "\r", 1);
+    }
+    if (mode_switched != 0) {
+        tcsetattr(input_fd, TCSANOW, &saved_mode);
+    }
+}
+
+// The terminal is restored, then the signal does what it would have done.
+void on_ending_signal(int signal_number) {
+    const int saved_errno = errno;
+    leave_the_terminal_as_it_was();
+    std::signal(signal_number, SIG_DFL);
+    std::raise(signal_number); // delivered once this handler returns
+    errno = saved_errno;
+}
+
+void take_signal(int signal_number, void (*handler)(int)) {
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    action.sa_handler = handler;
+    sigaction(signal_number, &action, nullptr);
+}
+
+// Ctrl-Z: restore the terminal, stop, and on continuing take the switched mode back. A progress
+// line erased here is drawn again when it next changes.
+void on_stop_signal(int) {
+    const int saved_errno = errno;
+    leave_the_terminal_as_it_was();
+    std::signal(SIGTSTP, SIG_DFL);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    std::raise(SIGTSTP);
+    // Continued.
+    take_signal(SIGTSTP, on_stop_signal);
+    if (mode_switched != 0) {
+        tcsetattr(input_fd, TCSANOW, &switched_mode);
+    }
+    errno = saved_errno;
+}
+
+// A signal that whoever started the program ignores (a background job's Ctrl-C, nohup's
+// hangup) stays ignored: only the others get the handler.
+void take_unless_ignored(int signal_number, void (*handler)(int)) {
+    struct sigaction previous {};
+    sigaction(signal_number, nullptr, &previous);
+    if (previous.sa_handler != SIG_IGN) {
+        take_signal(signal_number, handler);
+    }
+}
+
+// Switches the terminal to `mode_of(saved mode)`; nothing when the input is no terminal.
+void switch_mode(termios (*mode_of)(const termios&)) {
+    if (isatty(input_fd) == 0 || tcgetattr(input_fd, &saved_mode) != 0) {
+        return;
+    }
+    switched_mode = mode_of(saved_mode);
+    mode_switched = 1;
+    tcsetattr(input_fd, TCSANOW, &switched_mode);
+}
 
 termios key_mode_of(const termios& mode) {
     termios key_mode = mode;
@@ -35,70 +117,31 @@ termios key_mode_of(const termios& mode) {
     return key_mode;
 }
 
-void restore_saved_mode() {
-    if (key_mode_active != 0) {
-        tcsetattr(input_fd, TCSANOW, &saved_mode);
-    }
+// Lines are still gathered as typed, for the reads after the step, but not shown meanwhile.
+termios quiet_mode_of(const termios& mode) {
+    termios quiet_mode = mode;
+    quiet_mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
+    return quiet_mode;
 }
 
-// The terminal is restored, then the signal does what it would have done.
-void on_ending_signal(int signal_number) {
-    const int saved_errno = errno;
-    restore_saved_mode();
-    std::signal(signal_number, SIG_DFL);
-    std::raise(signal_number); // delivered once this handler returns
-    errno = saved_errno;
+void begin_key_read() {
+    switch_mode(key_mode_of);
 }
 
-// Ctrl-Z: restore the terminal, stop, and on continuing take the key mode back.
-void on_stop_signal(int) {
-    const int saved_errno = errno;
-    restore_saved_mode();
-    std::signal(SIGTSTP, SIG_DFL);
-    sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-    std::raise(SIGTSTP);
-    // Continued.
-    struct sigaction again {};
-    again.sa_handler = on_stop_signal;
-    sigemptyset(&again.sa_mask);
-    again.sa_flags = SA_RESTART;
-    sigaction(SIGTSTP, &again, nullptr);
-    if (key_mode_active != 0) {
-        const termios key_mode = key_mode_of(saved_mode);
-        tcsetattr(input_fd, TCSANOW, &key_mode);
-    }
-    errno = saved_errno;
+void begin_quiet_input() {
+    switch_mode(quiet_mode_of);
 }
 
-// A signal that whoever started the program ignores (a background job's Ctrl-C, nohup's
-// hangup) stays ignored: only the others get the handler.
-void install_unless_ignored(int signal_number, void (*handler)(int), struct sigaction& previous) {
-    sigaction(signal_number, nullptr, &previous);
-    if (previous.sa_handler == SIG_IGN) {
+void restore_mode() {
+    if (mode_switched == 0) {
         return;
     }
-    struct sigaction action {};
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    action.sa_handler = handler;
-    sigaction(signal_number, &action, nullptr);
+    tcsetattr(input_fd, TCSANOW, &saved_mode);
+    mode_switched = 0;
 }
 
-void install_key_signal_handlers() {
-    for (std::size_t i = 0; i < std::size(ending_signals); ++i) {
-        install_unless_ignored(ending_signals[i], on_ending_signal, previous_ending_actions[i]);
-    }
-    install_unless_ignored(SIGTSTP, on_stop_signal, previous_stop_action);
-}
-
-void restore_signal_handlers() {
-    for (std::size_t i = 0; i < std::size(ending_signals); ++i) {
-        sigaction(ending_signals[i], &previous_ending_actions[i], nullptr);
-    }
-    sigaction(SIGTSTP, &previous_stop_action, nullptr);
+void erase_on_signal(std::size_t columns) {
+    erase_columns = static_cast<std::sig_atomic_t>(std::min(columns, erase_bytes.size() - 1));
 }
 
 int read_input_byte() {
@@ -108,7 +151,7 @@ int read_input_byte() {
             length = read(input_fd, input_buffer, sizeof input_buffer);
         } while (length < 0 && errno == EINTR);
         if (length <= 0) {
-            return -1;
+            return end_of_input;
         }
         input_length = length;
         input_position = 0;
@@ -148,32 +191,22 @@ bool errors_are_terminal() {
     return isatty(STDERR_FILENO) != 0;
 }
 
+int error_columns() {
+    winsize size{};
+    return ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+}
+
+std::chrono::steady_clock::time_point steady_now() {
+    return std::chrono::steady_clock::now();
+}
+
 // A terminal's key goes through the byte stream, so that it can be decoded from UTF-8.
 int read_console_key() {
     return no_console_key;
 }
 
-void begin_key_read() {
-    if (isatty(input_fd) == 0 || tcgetattr(input_fd, &saved_mode) != 0) {
-        return; // not a terminal: nothing to switch
-    }
-    install_key_signal_handlers();
-    key_mode_active = 1;
-    const termios key_mode = key_mode_of(saved_mode);
-    tcsetattr(input_fd, TCSANOW, &key_mode);
-}
-
-void end_key_read() {
-    if (key_mode_active == 0) {
-        return;
-    }
-    tcsetattr(input_fd, TCSANOW, &saved_mode);
-    key_mode_active = 0;
-    restore_signal_handlers();
-}
-
 int end_of_input_key() {
-    if (key_mode_active == 0) {
+    if (mode_switched == 0 || (switched_mode.c_lflag & ICANON) != 0) {
         return -1;
     }
     const cc_t end_of_file = saved_mode.c_cc[VEOF];
@@ -183,7 +216,12 @@ int end_of_input_key() {
 } // namespace
 
 // POSIX terminals have no code page to switch: UTF-8 is spoken at the boundary instead.
-void terminal_start() {}
+void terminal_start() {
+    for (const int signal_number : ending_signals) {
+        take_unless_ignored(signal_number, on_ending_signal);
+    }
+    take_unless_ignored(SIGTSTP, on_stop_signal);
+}
 
 const ConsoleStreams terminal_streams{
     .read_byte = read_input_byte,
@@ -191,9 +229,13 @@ const ConsoleStreams terminal_streams{
     .write_errors = write_errors,
     .input_is_terminal = input_is_terminal,
     .errors_are_terminal = errors_are_terminal,
+    .error_columns = error_columns,
     .read_console_key = read_console_key,
     .begin_key_read = begin_key_read,
-    .end_key_read = end_key_read,
+    .begin_quiet_input = begin_quiet_input,
+    .restore_mode = restore_mode,
     .end_of_input_key = end_of_input_key,
+    .erase_on_signal = erase_on_signal,
+    .now = steady_now,
     .encoding = Encoding::utf8,
 };

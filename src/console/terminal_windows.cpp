@@ -1,7 +1,10 @@
 // The console on Windows: the console itself is switched to code page 1251, so text passes as
 // Windows-1251 bytes both ways, and a keystroke at an interactive console is read with _getche.
+// A console echoes typed keys only while a read waits for them, so no mode is ever switched.
 #include "console/console_streams.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <clocale>
@@ -26,6 +29,16 @@ int input_position = 0;
 
 bool streams_prepared = false;
 bool input_is_console = false;
+
+// What Ctrl-C or Ctrl-Break blanks of a progress line, from the console's handler thread: a
+// carriage return, erase_columns blanks, another carriage return.
+constexpr auto erase_bytes = [] {
+    std::array<char, 256> bytes{};
+    bytes.fill(' ');
+    bytes[0] = '\r';
+    return bytes;
+}();
+volatile LONG erase_columns = 0;
 
 // GetConsoleMode, not _isatty: _isatty is also true for the NUL device, which has no keys.
 bool handle_is_console(DWORD standard_handle) {
@@ -55,7 +68,7 @@ int read_input_byte() {
     if (input_position == input_length) {
         const int length = _read(input_fd, input_buffer, sizeof input_buffer);
         if (length <= 0) {
-            return -1;
+            return end_of_input;
         }
         input_length = length;
         input_position = 0;
@@ -98,6 +111,18 @@ bool errors_are_terminal() {
     return handle_is_console(STD_ERROR_HANDLE);
 }
 
+int error_columns() {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (GetConsoleScreenBufferInfo(GetStdHandle(STD_ERROR_HANDLE), &info) == 0) {
+        return 0;
+    }
+    return info.srWindow.Right - info.srWindow.Left + 1;
+}
+
+std::chrono::steady_clock::time_point steady_now() {
+    return std::chrono::steady_clock::now();
+}
+
 int read_console_key() {
     prepare_streams();
     if (!input_is_console) {
@@ -115,6 +140,21 @@ int end_of_input_key() {
     return -1;
 }
 
+void erase_on_signal(std::size_t columns) {
+    erase_columns = static_cast<LONG>(std::min(columns, erase_bytes.size() - 1));
+}
+
+// The line is erased, and the next handler, the system's, ends the program.
+BOOL WINAPI on_console_break(DWORD) {
+    if (const auto columns = static_cast<DWORD>(erase_columns); columns > 0) {
+        const HANDLE errors = GetStdHandle(STD_ERROR_HANDLE);
+        DWORD written = 0;
+        WriteFile(errors, erase_bytes.data(), columns + 1, &written, nullptr);
+        WriteFile(errors, "\r", 1, &written, nullptr);
+    }
+    return FALSE;
+}
+
 } // namespace
 
 void terminal_start() {
@@ -123,6 +163,7 @@ void terminal_start() {
     // The C runtime may pass console output through its locale's code page (Wine does).
     std::setlocale(LC_CTYPE, ".1251");
     prepare_streams();
+    SetConsoleCtrlHandler(on_console_break, TRUE);
 }
 
 // The console's code page is 1251 from terminal_start on: bytes pass as they are both ways.
@@ -132,9 +173,13 @@ const ConsoleStreams terminal_streams{
     .write_errors = write_errors,
     .input_is_terminal = input_is_terminal,
     .errors_are_terminal = errors_are_terminal,
+    .error_columns = error_columns,
     .read_console_key = read_console_key,
     .begin_key_read = no_mode_switch,
-    .end_key_read = no_mode_switch,
+    .begin_quiet_input = no_mode_switch,
+    .restore_mode = no_mode_switch,
     .end_of_input_key = end_of_input_key,
+    .erase_on_signal = erase_on_signal,
+    .now = steady_now,
     .encoding = Encoding::windows_1251,
 };

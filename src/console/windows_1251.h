@@ -1,5 +1,6 @@
-// The Windows-1251 code page: the program's one text encoding, and a compile-time conversion
-// that lets the program's own texts stay readable (UTF-8) in the source.
+// The Windows-1251 code page, the program's one text encoding: its characters, the one UTF-8
+// decoder, and a compile-time conversion that lets the program's own texts stay readable (UTF-8)
+// in the source.
 #pragma once
 
 #include <cstddef>
@@ -35,6 +36,53 @@ constexpr int windows_1251_byte_of(char32_t character) {
     return -1;
 }
 
+// What decode_utf8 returns for an ill-formed sequence: no Unicode character has this value.
+inline constexpr char32_t ill_formed_utf8 = 0xFFFFFFFF;
+
+// The one UTF-8 decoder, for typed input and for the program's own literals alike. `lead` is a
+// byte already taken; `peek` shows the next byte and `next` takes it (each a byte, or a negative
+// number at the end). Returns the character, or ill_formed_utf8 for each maximal ill-formed
+// subpart: a byte that cannot continue the sequence is not taken and starts the next character.
+template <typename Peek, typename Next>
+constexpr char32_t decode_utf8(int lead, Peek peek, Next next) {
+    if (lead < 0x80) {
+        return static_cast<char32_t>(lead);
+    }
+    int continuation_bytes = 0;
+    char32_t character = 0;
+    // The first continuation byte's range excludes overlong forms, surrogates and values
+    // beyond U+10FFFF; later ones are always 0x80..0xBF.
+    int low = 0x80;
+    int high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        continuation_bytes = 1;
+        character = static_cast<char32_t>(lead & 0x1F);
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        continuation_bytes = 2;
+        character = static_cast<char32_t>(lead & 0x0F);
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        continuation_bytes = 3;
+        character = static_cast<char32_t>(lead & 0x07);
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return ill_formed_utf8;
+    }
+    for (int k = 0; k < continuation_bytes; ++k) {
+        const int byte = peek();
+        if (byte < low || byte > high) {
+            return ill_formed_utf8;
+        }
+        next();
+        character = (character << 6) | static_cast<char32_t>(byte & 0x3F);
+        low = 0x80;
+        high = 0xBF;
+    }
+    return character;
+}
+
 // A UTF-8 string literal as a template argument.
 template <std::size_t size> struct Utf8Literal {
     char bytes[size]{};
@@ -48,27 +96,24 @@ template <std::size_t size> struct Utf8Literal {
 // The zero-terminated Windows-1251 form of a literal; never longer than its UTF-8 form.
 template <std::size_t size> struct Windows1251Literal { char bytes[size]{}; };
 
-// Decodes well-formed UTF-8; a character outside Windows-1251 stops the compilation.
+// A character outside Windows-1251, or ill-formed UTF-8, stops the compilation.
 template <std::size_t size>
 consteval Windows1251Literal<size> to_windows_1251(const Utf8Literal<size>& text) {
     Windows1251Literal<size> result{};
     std::size_t out = 0;
-    for (std::size_t in = 0; in + 1 < size;) {
-        const auto lead = static_cast<unsigned char>(text.bytes[in]);
-        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        char32_t character = length == 1   ? lead
-                             : length == 2 ? lead & 0x1Fu
-                             : length == 3 ? lead & 0x0Fu
-                                           : lead & 0x07u;
-        for (std::size_t k = 1; k < length; ++k) {
-            character = (character << 6) | (static_cast<unsigned char>(text.bytes[in + k]) & 0x3Fu);
-        }
-        const int byte = windows_1251_byte_of(character);
+    std::size_t in = 0;
+    const std::size_t end = size - 1; // the terminator is not decoded
+    const auto peek = [&] { return in < end ? static_cast<unsigned char>(text.bytes[in]) : -1; };
+    const auto next = [&] { ++in; };
+    while (in < end) {
+        const int lead = peek();
+        next();
+        const char32_t character = decode_utf8(lead, peek, next);
+        const int byte = character == ill_formed_utf8 ? -1 : windows_1251_byte_of(character);
         if (byte < 0) {
             throw "this text has a character that Windows-1251 cannot hold";
         }
         result.bytes[out++] = static_cast<char>(byte);
-        in += length;
     }
     return result;
 }

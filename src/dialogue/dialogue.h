@@ -1,9 +1,8 @@
-// The console dialogue: the questions, the record table, the lawyer listing and the query loop.
+// The console dialogue: the program's start, the questions, the record table, the lawyer listing
+// and the query loop.
 #pragma once
 
 #include "records/record.h"
-
-#include <cstdint>
 
 // Prints "<question> Y/N : " and reads keys until one is Y, y, N or n, printing a newline after
 // each. True for Y or y. At the end of input it returns false after that newline, and
@@ -22,15 +21,12 @@ void print_lawyer_line(const Record* record, bool with_header);
 // declines to continue or the input ends, and releases the tree.
 void run_query_loop();
 
-// The decimal value of a typed minimum sum: leading white space skipped, an optional sign,
-// digits up to the first non-digit, 0 when there are none; beyond the range of a signed 32-bit
-// integer it is the nearest end of that range.
-std::int32_t parse_minimum_sum(const char* line);
-
-// The whole program after the console is chosen: start, load, first listing, query loop.
-// Returns the exit status: 0 when the dialogue ends, 1 when the data file cannot be used.
-int run_program();
+// The whole program on the standard streams, as main runs it: the command line (--help and
+// --version answer and end; any other argument is ignored, with one line on standard error),
+// then the console's start, the load and the dialogue. Returns the exit status: 0 when the
+// dialogue ends or the command line is answered, 1 when the data file cannot be used.
+int program_main(int argc, const char* const* argv);
 
 // The dialogue on a loaded record_store: the first listing, the query loop, the last flush.
 // It ends when the user declines to continue or the input ends.
-void run_dialogue();
+void hold_dialogue();

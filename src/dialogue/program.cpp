@@ -1,9 +1,17 @@
 #include "console/console.h"
+#include "console/progress_line.h"
 #include "console/windows_1251.h"
 #include "dialogue/dialogue.h"
+#include "records/allocation.h"
 #include "records/record_store.h"
 
-#include <cstdlib>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#ifndef DEPOSITORS_VERSION
+#error "the build passes the project's version as DEPOSITORS_VERSION"
+#endif
 
 namespace {
 
@@ -15,20 +23,72 @@ void print_first_listing() {
     }
 }
 
+enum class Request { dialogue, help, version };
+
+// --help wins over --version, and either over the dialogue; any other argument is counted.
+Request requested(int argc, const char* const* argv, int& ignored) {
+    Request request = Request::dialogue;
+    ignored = 0;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            request = Request::help;
+        } else if (std::strcmp(argv[i], "--version") == 0) {
+            request = request == Request::help ? request : Request::version;
+        } else {
+            ++ignored;
+        }
+    }
+    return request;
+}
+
+void print_usage() {
+    console_print("Usage: depositors [--help | --version]\n"
+                  "\n"
+                  "Reads the records of BASE3.DAT in the current directory, groups them by\n"
+                  "lawyer, and answers questions about a lawyer's depositors in a dialogue:\n"
+                  "typed at the terminal, or read from a pipe or a file.\n"
+                  "\n"
+                  "  --help     show this help and exit\n"
+                  "  --version  show the name and version and exit\n"
+                  "\n"
+                  "The dialogue and the data file are described in depositors(1).\n");
+}
+
 } // namespace
 
-int run_program() {
+int program_main(int argc, const char* const* argv) {
+    int ignored = 0;
+    const Request request = requested(argc, argv, ignored);
+    if (request != Request::dialogue) {
+        if (request == Request::help) {
+            print_usage();
+        } else {
+            console_print("depositors %s\n", DEPOSITORS_VERSION);
+        }
+        console_flush();
+        return 0;
+    }
+    if (ignored > 0) {
+        console_report_error(std::string("depositors: command-line arguments are ignored; the data "
+                                         "file is always ") +
+                             data_file_name + " in the current directory");
+    }
     console_start();
-    const LoadResult loaded = load_records();
+    set_out_of_memory_exit(console_exit_with_error);
+    // A long load shows how far it has come on a terminal's standard error, erased before the
+    // first question.
+    progress_line_start("Загрузка"_cp1251);
+    const LoadResult loaded = load_records(progress_line_advance);
+    progress_line_finish();
     if (!loaded.ok) {
         console_report_error(std::string(data_file_name) + ": " + loaded.message);
         return 1;
     }
-    run_dialogue();
+    hold_dialogue();
     return 0;
 }
 
-void run_dialogue() {
+void hold_dialogue() {
     if (ask_yes_no("Вывести начальные записи? "_cp1251)) {
         print_first_listing();
     }

@@ -8,6 +8,7 @@
 #include "selection/select_at_least.h"
 #include "selection/selection_list.h"
 
+#include <cstdint>
 #include <limits>
 
 namespace {
@@ -18,6 +19,36 @@ constexpr int line_size = 100;
 void list_lawyers(const LawyerNode* root) {
     console_print("Всего адвокатов %d\n"_cp1251, count_nodes(root));
     walk_in_order(root, true, print_lawyer_line);
+}
+
+// The decimal value of a typed minimum sum, as atoi reads it: leading white space skipped, an
+// optional sign, digits up to the first non-digit, 0 when there are none; beyond the range of a
+// signed 32-bit integer it is the nearest end of that range, where atoi's result is undefined.
+std::int32_t parse_minimum_sum(const char* line) {
+    const char* position = line;
+    while (*position == ' ' || *position == '\t' || *position == '\n' || *position == '\v' ||
+           *position == '\f' || *position == '\r') {
+        ++position;
+    }
+    const bool negative = *position == '-';
+    if (*position == '-' || *position == '+') {
+        ++position;
+    }
+    // The digits are accumulated as a positive 64-bit number, held at one past the largest int32
+    // once it gets there: enough to clamp to either end of the range.
+    constexpr std::int64_t lowest = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int64_t highest = std::numeric_limits<std::int32_t>::max();
+    std::int64_t value = 0;
+    for (; *position >= '0' && *position <= '9'; ++position) {
+        value = value * 10 + (*position - '0');
+        if (value > highest + 1) {
+            value = highest + 1; // beyond the range either way; stop growing
+        }
+    }
+    if (negative) {
+        return static_cast<std::int32_t>(-value < lowest ? lowest : -value);
+    }
+    return static_cast<std::int32_t>(value > highest ? highest : value);
 }
 
 // Asks until the line is not empty; false at the end of input.
@@ -48,7 +79,7 @@ void print_selection(const LawyerNode& lawyer, std::int32_t minimum) {
 }
 
 // One query, up to its continue question; false when the dialogue ends.
-bool run_query(LawyerNode* root) {
+bool answer_one_query(LawyerNode* root) {
     const bool list = ask_yes_no("Вывести имена адвокатов?"_cp1251);
     if (console_input_ended()) {
         return false;
@@ -79,36 +110,13 @@ bool run_query(LawyerNode* root) {
 } // namespace
 
 void run_query_loop() {
+    // A long build shows how far it has come on a terminal's standard error, erased before the
+    // announcement.
+    progress_line_start("Построение дерева"_cp1251);
     LawyerNode* root = build_lawyer_tree(record_store.records, record_store.record_count);
+    progress_line_finish();
     console_print("Дерево построено\n"_cp1251);
-    while (run_query(root)) {
+    while (answer_one_query(root)) {
     }
     release_tree(root);
-}
-
-std::int32_t parse_minimum_sum(const char* line) {
-    const char* position = line;
-    while (*position == ' ' || *position == '\t' || *position == '\n' || *position == '\v' ||
-           *position == '\f' || *position == '\r') {
-        ++position;
-    }
-    const bool negative = *position == '-';
-    if (*position == '-' || *position == '+') {
-        ++position;
-    }
-    // The digits are accumulated as a positive 64-bit number, held at one past the largest int32
-    // once it gets there: enough to clamp to either end of the range.
-    constexpr std::int64_t lowest = std::numeric_limits<std::int32_t>::min();
-    constexpr std::int64_t highest = std::numeric_limits<std::int32_t>::max();
-    std::int64_t value = 0;
-    for (; *position >= '0' && *position <= '9'; ++position) {
-        value = value * 10 + (*position - '0');
-        if (value > highest + 1) {
-            value = highest + 1; // beyond the range either way; stop growing
-        }
-    }
-    if (negative) {
-        return static_cast<std::int32_t>(-value < lowest ? lowest : -value);
-    }
-    return static_cast<std::int32_t>(value > highest ? highest : value);
 }

@@ -3,10 +3,16 @@
 
 #include <cstddef>
 
-// Like malloc and realloc, except that when no memory can be had they write one line to
-// standard error and exit with status 1: no abort and no core dump.
+// Like malloc and realloc, except that when no memory can be had the program ends with status
+// 1 after one line, "depositors: out of memory": no abort and no core dump.
 void* allocate_or_exit(std::size_t size);
 void* reallocate_or_exit(void* block, std::size_t size);
 
-// Writes "depositors: out of memory" to standard error and exits with status 1.
+// Ends the program as allocate_or_exit does when no memory can be had.
 [[noreturn]] void exit_out_of_memory();
+
+// How the program ends for want of memory: called with the line to report, it never returns.
+// The program sets its console's error path at the start, so that what it has printed but not
+// yet written goes out before the line; until then the line goes straight to standard error.
+using OutOfMemoryExit = void (*)(const char* line);
+void set_out_of_memory_exit(OutOfMemoryExit exit);

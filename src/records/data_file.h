@@ -27,8 +27,9 @@ struct FileFacts {
 // What the descriptor refers to: the file that was opened, whatever its name now names.
 FileFacts platform_facts_of(int descriptor);
 
-// Lets reads of the descriptor wait for their bytes again; 0, or the error number.
-int platform_prepare_reading(int descriptor);
+// Clears O_NONBLOCK, which the open set, so that reads of the descriptor wait for their bytes
+// again; 0, or the error number. Nothing to do where the open never sets it (Windows).
+int platform_clear_nonblocking(int descriptor);
 
 struct ReadOutcome {
     std::size_t delivered = 0;

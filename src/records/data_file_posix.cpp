@@ -38,7 +38,7 @@ FileFacts platform_facts_of(int descriptor) {
     return facts;
 }
 
-int platform_prepare_reading(int descriptor) {
+int platform_clear_nonblocking(int descriptor) {
     const int flags = fcntl(descriptor, F_GETFL);
     if (flags < 0 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) < 0) {
         return errno;

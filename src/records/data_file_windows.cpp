@@ -42,7 +42,7 @@ FileFacts platform_facts_of(int descriptor) {
     return facts;
 }
 
-int platform_prepare_reading(int) {
+int platform_clear_nonblocking(int) {
     return 0; // _open never opens without blocking
 }
 

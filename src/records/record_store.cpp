@@ -4,6 +4,7 @@
 #include "records/recode.h"
 #include "records/record_block.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -14,6 +15,12 @@ RecordStore record_store;
 char field_scratch[100];
 
 namespace {
+
+// The records are read in pieces of this size, each recoded and reported once it is in, so that
+// a person waiting for a large file can be shown how far the load has come. Smaller pieces
+// made the load no faster.
+constexpr std::size_t piece_size = std::size_t{64} << 20;
+static_assert(piece_size % record_size == 0, "a piece holds whole records");
 
 LoadResult failure(std::string cause) {
     return LoadResult{false, std::move(cause)};
@@ -37,13 +44,34 @@ LoadResult obtain_block(std::uintmax_t whole_records, RecordStore& block) {
     return LoadResult{};
 }
 
+// Fills the block piece by piece; the empty string, or why the read failed.
+std::string read_pieces(int descriptor, RecordStore& loaded, ProgressReport progress) {
+    const std::size_t bytes = static_cast<std::size_t>(loaded.record_count) * record_size;
+    char* const block = reinterpret_cast<char*>(loaded.records);
+    for (std::size_t offset = 0; offset < bytes; offset += piece_size) {
+        const std::size_t length = std::min(piece_size, bytes - offset);
+        const ReadOutcome read = platform_read_fully(descriptor, block + offset, length);
+        if (read.delivered != length) {
+            return read.error != 0 ? std::strerror(read.error)
+                                   : "the file became shorter while it was read";
+        }
+        const auto first = static_cast<std::int32_t>(offset / record_size);
+        const auto count = static_cast<std::int32_t>(length / record_size);
+        recode_record_texts(loaded.records + first, count);
+        if (progress != nullptr) {
+            progress(first + count, loaded.record_count);
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 void recode_dos_cyrillic(char* bytes, std::size_t length) {
     recode_text(bytes, length);
 }
 
-LoadResult load_records() {
+LoadResult load_records(ProgressReport progress) {
     record_store = RecordStore{};
     // Opened once, read-only: nothing is ever written, so a file without write permission
     // works too. Everything after the open asks the descriptor, never the name again.
@@ -51,12 +79,12 @@ LoadResult load_records() {
     if (opened.descriptor < 0) {
         return failure(opened.directory ? "is a directory" : std::strerror(opened.error));
     }
-    LoadResult loaded = load_records_from_descriptor(opened.descriptor);
+    LoadResult loaded = load_records_from_descriptor(opened.descriptor, progress);
     platform_close(opened.descriptor);
     return loaded;
 }
 
-LoadResult load_records_from_descriptor(int descriptor) {
+LoadResult load_records_from_descriptor(int descriptor, ProgressReport progress) {
     record_store = RecordStore{};
     const FileFacts facts = platform_facts_of(descriptor);
     if (facts.error != 0) {
@@ -68,7 +96,7 @@ LoadResult load_records_from_descriptor(int descriptor) {
     if (facts.kind != FileKind::regular) {
         return failure("not a regular file");
     }
-    if (const int error = platform_prepare_reading(descriptor); error != 0) {
+    if (const int error = platform_clear_nonblocking(descriptor); error != 0) {
         return failure(std::strerror(error));
     }
 
@@ -76,16 +104,10 @@ LoadResult load_records_from_descriptor(int descriptor) {
     if (LoadResult obtained = obtain_block(facts.size / record_size, loaded); !obtained.ok) {
         return obtained;
     }
-    const std::size_t bytes = static_cast<std::size_t>(loaded.record_count) * record_size;
-    const ReadOutcome read =
-        platform_read_fully(descriptor, reinterpret_cast<char*>(loaded.records), bytes);
-    if (read.delivered != bytes) {
+    if (std::string cause = read_pieces(descriptor, loaded, progress); !cause.empty()) {
         platform_release_record_block(loaded.records);
-        return failure(read.error != 0 ? std::strerror(read.error)
-                                       : "the file became shorter while it was read");
+        return failure(std::move(cause));
     }
-
-    recode_record_texts(loaded.records, loaded.record_count);
     record_store = loaded;
     return LoadResult{};
 }

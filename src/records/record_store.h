@@ -1,15 +1,16 @@
 // The records of the data file in memory, and the only way to read a field's text.
 #pragma once
 
+#include "records/progress_report.h"
 #include "records/record.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-// All records of BASE3.DAT in file order, in one block that is obtained once, filled by one
-// read (of huge pages where the system offers them) and never moved, changed or released before the
-// program ends: the lawyer tree and every selection point into it.
+// All records of BASE3.DAT in file order, in one block (of huge pages where the system offers
+// them) that is obtained once, filled by reads of 64 MiB pieces and never moved, changed or
+// released before the program ends: the lawyer tree and every selection point into it.
 struct RecordStore {
     Record* records = nullptr;     // record_count records, or none
     std::int32_t record_count = 0; // 0 or more
@@ -28,21 +29,22 @@ struct LoadResult {
 };
 
 // Reads BASE3.DAT of the current directory, read-only, into record_store and converts its
-// Cyrillic text. On failure the store is left empty and the result says why.
-LoadResult load_records();
+// Cyrillic text. After each piece read, `progress` (when not null) is told the records loaded
+// so far of all. On failure the store is left empty and the result says why.
+LoadResult load_records(ProgressReport progress = nullptr);
 
 // What load_records does once it has opened the file: the type, the size and the bytes all come
 // from `descriptor` (fresh from its open, at the file's start), whatever the name names by then.
 // The descriptor stays open.
-LoadResult load_records_from_descriptor(int descriptor);
+LoadResult load_records_from_descriptor(int descriptor, ProgressReport progress = nullptr);
 
 // Fills record_store from `size` bytes laid out like the data file, without touching any file:
 // the whole records among them are copied into a block of their own and converted like a loaded
 // file. Lets a fuzzer or a test run the program on a store made in memory.
 LoadResult load_records_from_memory(const char* bytes, std::size_t size);
 
-// Frees the store's block the way it was obtained and empties the store. The program never needs it
-// (the store lives until the end); a fuzzer that loads many stores in one process does.
+// Frees the store's block the way it was obtained and empties the store. The program never does
+// (its store lives until the end); tests and fuzzers that load many stores in one process do.
 void release_records();
 
 // Converts the code page 866 letters among `length` bytes to Windows-1251, in place.

@@ -5,14 +5,15 @@ Each case makes a fresh temporary directory with a small BASE3.DAT (Cyrillic in 
 runs the built program there with a scripted standard input and compares its standard output,
 standard error and exit status, byte for byte, with the transcript written below.
 
-    e2e.py PROGRAM [--runner 'wine'] [--output-encoding cp1251] [--crlf] [--skip-posix] [-k TEXT]
+    e2e.py PROGRAM [--runner 'wine'] [--output-encoding cp1251] [--crlf] [--skip-posix]
+           [--program-version 1.0.0] [-k TEXT]
 
 The transcripts are UTF-8 text as a POSIX terminal shows it. For a Windows build, the options
 encode them the way a Windows console program writes them: --output-encoding cp1251 expects
 Windows-1251 output and also types the input in Windows-1251, --crlf expects every "\\n" as
 "\\r\\n", --runner puts a command (such as wine) in front of the program, and --skip-posix leaves
 out the cases that only hold for the POSIX console (typed UTF-8 decoding) or need POSIX files
-(FIFOs, symbolic links, permissions).
+(FIFOs, symbolic links, permissions). --program-version is what --version must name.
 """
 
 import argparse
@@ -169,16 +170,25 @@ def start(first_answer: str = "n", listing: str = "") -> str:
 DATA_FILE_ERROR = re.compile(r"BASE3\.DAT: [^\r\n]*\S[^\r\n]*\r?\n")
 
 
+# The usage of --help: a synopsis, then at least a line on the data file and on each option.
+USAGE = re.compile(r"Usage: depositors \[--help \| --version\]\r?\n(?:.*\r?\n)*", re.S)
+USAGE_TELLS = ["BASE3.DAT", "--help", "--version"]
+VERSION = "depositors {version}\n"  # {version} is the --program-version given
+IGNORED = ("depositors: command-line arguments are ignored; the data file is always BASE3.DAT "
+           "in the current directory\n")
+
+
 @dataclasses.dataclass
 class Case:
     name: str
     make_data: Callable[[str], None]
     typed: Union[str, bytes]  # bytes are given to the program as they are
-    stdout: str
+    stdout: Union[str, re.Pattern]
     stderr: Union[str, re.Pattern] = ""
     status: int = 0
     posix_only: bool = False
     needs_non_root: bool = False
+    arguments: tuple = ()
 
 
 def minimum_sum_case(name: str, sum_lines: str, rows, posix_only: bool = False) -> Case:
@@ -323,6 +333,24 @@ CASES = [
          DATA_FILE_ERROR, 1, posix_only=True),
     Case("data file cannot be read", data_file(data_of(TWELVE), 0o000), "yn\nn", "",
          DATA_FILE_ERROR, 1, posix_only=True, needs_non_root=True),
+
+    # The command line: --help and --version answer without a dialogue, whatever else is
+    # given or typed, and need no data file; any other argument is ignored, with one line.
+    Case("--help prints the usage and ends", no_data_file, "yn\nn", USAGE,
+         arguments=("--help",)),
+    Case("--help wins over --version and other arguments", data_file(data_of(TWELVE)), "yn\nn",
+         USAGE, arguments=("x", "--version", "--help")),
+    Case("--version prints the name and version and ends", no_data_file, "yn\nn", VERSION,
+         arguments=("--version",)),
+    Case("an argument is ignored, with one line that names the data file read",
+         data_file(data_of(TWELVE)), "nnПетров\nn", start() + not_found("Петров") + Q_MORE + "n\n",
+         IGNORED, arguments=("other/BASE3.DAT",)),
+    Case("several arguments, one line", data_file(data_of(TWELVE)), "nnПетров\nn",
+         start() + not_found("Петров") + Q_MORE + "n\n", IGNORED,
+         arguments=("-h", "--verbose", "")),
+    Case("an ignored argument and a missing data file: both lines, status 1", no_data_file, "",
+         "", re.compile(re.escape(IGNORED.rstrip("\n")) + r"\r?\nBASE3\.DAT: [^\r\n]+\r?\n"), 1,
+         arguments=("--",)),
 ]
 
 
@@ -336,6 +364,7 @@ class Options:
     output_encoding: str
     crlf: bool
     skip_posix: bool
+    program_version: str
 
 
 def snapshot(directory: str) -> dict:
@@ -388,7 +417,8 @@ def run_case(case: Case, options: Options) -> list:
         case.make_data(directory)
         before = snapshot(directory)
         try:
-            result = subprocess.run(options.runner + [options.program], cwd=directory,
+            result = subprocess.run(options.runner + [options.program, *case.arguments],
+                                    cwd=directory,
                                     input=typed_bytes(case.typed, options), capture_output=True,
                                     timeout=TIMEOUT_SECONDS)
         except subprocess.TimeoutExpired:
@@ -403,9 +433,16 @@ def run_case(case: Case, options: Options) -> list:
     decode = lambda raw: raw.decode(options.output_encoding, errors="backslashreplace")
     if result.returncode != case.status:
         problems.append(f"exit status {result.returncode}, expected {case.status}")
-    expected_stdout = expected_bytes(case.stdout, options)
-    if result.stdout != expected_stdout:
-        problems.append(diff("stdout", decode(expected_stdout), decode(result.stdout)))
+    if isinstance(case.stdout, re.Pattern):
+        shown = decode(result.stdout)
+        if not case.stdout.fullmatch(shown) or not all(tell in shown for tell in USAGE_TELLS):
+            problems.append("stdout does not match " + case.stdout.pattern + ":\n"
+                            + visible(shown))
+    else:
+        expected_stdout = expected_bytes(case.stdout.format(version=options.program_version)
+                                         if case.stdout == VERSION else case.stdout, options)
+        if result.stdout != expected_stdout:
+            problems.append(diff("stdout", decode(expected_stdout), decode(result.stdout)))
     if isinstance(case.stderr, re.Pattern):
         if not case.stderr.fullmatch(decode(result.stderr)):
             problems.append("stderr does not match " + case.stderr.pattern + ":\n"
@@ -488,11 +525,14 @@ def main() -> int:
     parser.add_argument("--crlf", action="store_true", help="expect line ends as CR LF")
     parser.add_argument("--skip-posix", action="store_true",
                         help="leave out the cases that hold only for the POSIX console")
+    parser.add_argument("--program-version", default="1.0.0",
+                        help="the version that --version must print")
     parser.add_argument("-k", dest="selection", default="",
                         help="run only the cases whose name contains this text")
     arguments = parser.parse_args()
     options = Options(os.path.abspath(arguments.program), shlex.split(arguments.runner),
-                      arguments.output_encoding, arguments.crlf, arguments.skip_posix)
+                      arguments.output_encoding, arguments.crlf, arguments.skip_posix,
+                      arguments.program_version)
 
     is_root = hasattr(os, "geteuid") and os.geteuid() == 0
     passed = failed = skipped = 0

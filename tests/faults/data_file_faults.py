@@ -18,7 +18,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import fault_support  # noqa: E402
-from support.dialogue_texts import BUILT, Q_FIRST  # noqa: E402
+from support.dialogue_texts import BUILT, HEADER, Q_FIRST  # noqa: E402
 
 MAX_RECORDS = 2**31 - 1
 MIB = 1 << 20
@@ -152,7 +152,9 @@ def read_until(stream, wanted, seconds):
 def tree_out_of_memory(program):
     """The block is had, then the address space is held to what the process has: building
     the tree of 200000 lawyers must end the program with its out-of-memory line and status 1,
-    after the first question and before the tree is announced."""
+    after the first question and before the tree is announced. The first listing, asked for
+    and printed but not yet written when memory runs out, comes out first: standard output and
+    standard error share one pipe here, so the order shows."""
     faults = []
     with fault_support.scratch_folder() as name:
         folder = pathlib.Path(name)
@@ -161,7 +163,7 @@ def tree_out_of_memory(program):
         (folder / fault_support.DATA_FILE).write_bytes(b"".join(records))
         before = fault_support.folder_fingerprint(folder)
         process = subprocess.Popen(program, cwd=folder, stdin=subprocess.PIPE,
-                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         shown = read_until(process.stdout, QUESTION, 20)
         if QUESTION in shown:
             with open(f"/proc/{process.pid}/status") as status:
@@ -172,7 +174,7 @@ def tree_out_of_memory(program):
         else:
             faults.append(f"the first question did not come: {shown!r}")
         try:
-            rest, error = process.communicate(b"n", timeout=60)
+            rest, _ = process.communicate(b"y", timeout=60)
         except subprocess.TimeoutExpired:
             process.kill()
             process.communicate()
@@ -180,10 +182,13 @@ def tree_out_of_memory(program):
         shown += rest
         if process.returncode != 1:
             faults.append(f"status {process.returncode}, not 1")
-        if error != b"depositors: out of memory\n":
-            faults.append(f"standard error {error!r}")
-        if not shown.startswith(QUESTION) or BUILT.rstrip("\n").encode() in shown:
-            faults.append(f"standard output {shown[:120]!r}")
+        listing = HEADER + "".join(f"|{'Вкладчик':<32}|{n:>6}|01.01.01|{f'L{n:07}':<22}|\n"
+                                   for n in range(10))
+        expected = (Q_FIRST + "y\n" + listing).encode() + b"depositors: out of memory\n"
+        if shown != expected:
+            faults.append(f"the output ends {shown[-160:]!r}, not {expected[-160:]!r}")
+        if BUILT.rstrip("\n").encode() in shown:
+            faults.append("the tree was announced")
         if fault_support.folder_fingerprint(folder) != before:
             faults.append("the folder or the data file changed")
     return faults

@@ -1,17 +1,21 @@
 #!/usr/bin/env python3
-"""Signals that reach the program while it waits for a keystroke on a terminal.
+"""Signals that reach the program while it waits for a keystroke on a terminal, while it reads
+a line, and during a long step with its progress line.
 
 The program runs on a pseudo-terminal as the foreground job of a small job-control shell (a
 forked process that owns the terminal's session, as a login shell does), so that Ctrl-C,
 Ctrl-\\ and Ctrl-Z come from the terminal itself and a stopped program can be continued. Each
-case waits until the terminal is in the key-read mode, delivers the signal and checks how the
-program ended and that the terminal's mode is exactly what it was before the program started.
+case waits until the terminal is in the key-read mode (or the line read, or the long step's
+mode without echo), delivers the signal and checks how the program ended and that the
+terminal's mode is exactly what it was before the program started. During a long step the
+progress line must be erased as well.
 
 usage: terminal_signals.py PATH-TO-depositors
 Exits with 77 when the machine offers no pseudo-terminal.
 """
 import os
 import pathlib
+import re
 import signal
 import sys
 import time
@@ -20,12 +24,18 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
 import fault_support  # noqa: E402
 from support import terminal_session  # noqa: E402
-from support.dialogue_texts import ASK_LAWYER, Q_FIRST, Q_LIST  # noqa: E402
+from support.dialogue_texts import ASK_LAWYER, ASK_SUM, Q_FIRST, Q_LIST  # noqa: E402
 
 QUESTION = Q_FIRST.encode()
 NEXT_QUESTION = Q_LIST.encode()
 LAWYER_PROMPT = ASK_LAWYER.encode()
 HEADER = "ФИО".encode()
+LAWYER = "Петров П.П."
+# A sort that lasts minutes in any build: the signal comes long before its end.
+LONG_SORT_FILE = b"".join(fault_support.record(f"Вкладчик {number:07d}", 1, "01.01.01", LAWYER)
+                          for number in range(60000, 0, -1))
+DRAWN_LINE = re.compile("\rСортировка: \\d+ %[^\r]*".encode())
+ERASED = re.compile(b"\r +\r$")
 
 
 def start_session(program, folder, ignored=(), output=None):
@@ -51,11 +61,12 @@ def at_first_question(session):
     return []
 
 
-def ending_case(deliver, signal_number):
-    """Delivers a signal during the first key read: the program dies of it and the terminal
-    is as it was."""
+def ending_case(deliver, signal_number, reach=at_first_question, afterwards=lambda session: []):
+    """Delivers a signal once `reach` has brought the program there (the first key read by
+    default): the program dies of it, the terminal is as it was, and `afterwards` finds no
+    fault in what the terminal shows then."""
     def run(session):
-        faults = at_first_question(session)
+        faults = reach(session)
         if faults:
             return faults
         deliver(session)
@@ -64,7 +75,7 @@ def ending_case(deliver, signal_number):
             faults.append(f"ended as '{ended}', not killed by signal {signal_number}")
         if not session.mode_unchanged():
             faults.append("the terminal's mode differs from before")
-        return faults
+        return faults + afterwards(session)
     return run
 
 
@@ -156,6 +167,82 @@ def unwritable_output(expected_end):
     return run
 
 
+def into_the_progress_line(session):
+    """Asks for the long sort, and makes it last over a second to the program's clock (a
+    SIGSTOP, which the program cannot catch) so that its progress line shows."""
+    for wanted, typed in [(QUESTION, b"n"), (NEXT_QUESTION, b"n"), (LAWYER_PROMPT, LAWYER.encode()
+                                                                       + b"\n"),
+                          (ASK_SUM.encode(), b"0\n")]:
+        if not session.expect(wanted, 20):
+            return [f"{wanted.decode()!r} did not come: {session.output[-200:]!r}"]
+        session.type(typed)
+    if not session.wait_for_mode(terminal_session.Session.echo_is_off_for_lines, 20):
+        return ["the echo was never turned off for the sort"]
+    if not session.pause(1.05):
+        return ["the stop and continue were not reported"]
+    if not session.wait_until(lambda output: DRAWN_LINE.search(output), 20):
+        return ["no progress line"]
+    time.sleep(0.05)
+    return []
+
+
+def line_erased(session):
+    if not ERASED.search(session.rest(0.2)):
+        return [f"the progress line was not erased: {session.output[-120:]!r}"]
+    return []
+
+
+def ending_during_the_line(deliver, signal_number):
+    """A signal that ends the program during a long step: the line is erased as well."""
+    return ending_case(deliver, signal_number, into_the_progress_line, line_erased)
+
+
+def stop_during_the_line(session):
+    """Ctrl-Z during a long step: while stopped the line is erased and the echo back; once
+    continued the echo is off again for the rest of the step."""
+    faults = into_the_progress_line(session)
+    if faults:
+        return faults
+    session.type(b"\x1a")
+    stopped = session.outcome()
+    if stopped != f"stopped {int(signal.SIGTSTP)}":
+        return faults + [f"'{stopped}' instead of a stop by SIGTSTP"]
+    if not session.mode_unchanged():
+        faults.append("while stopped, the terminal's mode differs from before")
+    faults += line_erased(session)
+    os.kill(session.pid, signal.SIGCONT)
+    if session.outcome() != "continued":
+        return faults + ["no continue reported"]
+    if not session.wait_for_mode(terminal_session.Session.echo_is_off_for_lines, 10):
+        faults.append("after the continue the echo is not off for the step")
+    os.kill(session.pid, signal.SIGTERM)
+    if session.outcome() != f"killed {int(signal.SIGTERM)}" or not session.mode_unchanged():
+        faults.append("SIGTERM after the continue did not end the program as it was")
+    return faults
+
+
+def interrupt_at_a_line(session):
+    """Ctrl-C while a line is read, the terminal's mode as it is: the handler, taken at the
+    start, lets the signal end the program as it would have."""
+    faults = at_first_question(session)
+    if faults:
+        return faults
+    session.type(b"n")
+    if not session.expect(NEXT_QUESTION):
+        return ["the next question did not come"]
+    session.type(b"n")
+    if not session.expect(LAWYER_PROMPT) or not session.wait_for_mode(
+            lambda s: s.mode_unchanged(), 10):
+        return ["the lawyer prompt did not come with the terminal's own mode"]
+    session.type(b"\x03")
+    ended = session.outcome()
+    if ended != f"killed {int(signal.SIGINT)}":
+        faults.append(f"ended as '{ended}', not killed by SIGINT")
+    if not session.mode_unchanged():
+        faults.append("the terminal's mode differs from before")
+    return faults
+
+
 def signal_to_program(number):
     return lambda session: os.kill(session.pid, number)
 
@@ -180,6 +267,19 @@ CASES = [
      (), "pipe without a reader"),
     ("output to a pipe without a reader, SIGPIPE ignored", unwritable_output("exited 1"),
      [signal.SIGPIPE], "pipe without a reader"),
+    ("Ctrl-C at a line prompt", interrupt_at_a_line),
+]
+
+# During a long sort, with its progress line on the terminal.
+PROGRESS_CASES = [
+    ("Ctrl-C during the progress line", ending_during_the_line(key(b"\x03"), int(signal.SIGINT))),
+    ("SIGTERM during the progress line",
+     ending_during_the_line(signal_to_program(signal.SIGTERM), int(signal.SIGTERM))),
+    ("SIGHUP during the progress line",
+     ending_during_the_line(signal_to_program(signal.SIGHUP), int(signal.SIGHUP))),
+    ("Ctrl-\\ during the progress line",
+     ending_during_the_line(key(b"\x1c"), int(signal.SIGQUIT))),
+    ("Ctrl-Z during the progress line, then SIGCONT", stop_during_the_line),
 ]
 
 
@@ -189,9 +289,11 @@ def main():
         print("no pseudo-terminal on this machine")
         sys.exit(77)
     failures, passed = [], 0
-    for name, run, *ignored in CASES:
+    for name, run, *ignored in CASES + PROGRESS_CASES:
+        data = LONG_SORT_FILE if (name, run) in [case[:2] for case in PROGRESS_CASES] else \
+            fault_support.SMALL_FILE
         with fault_support.scratch_folder() as folder:
-            (pathlib.Path(folder) / fault_support.DATA_FILE).write_bytes(fault_support.SMALL_FILE)
+            (pathlib.Path(folder) / fault_support.DATA_FILE).write_bytes(data)
             session = start_session(program, folder, *ignored)
             try:
                 faults = run(session)

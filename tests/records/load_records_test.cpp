@@ -7,7 +7,10 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -99,6 +102,42 @@ TEST_F(LoadRecords, RefusesAMissingFile) {
 TEST_F(LoadRecords, RefusesADirectory) {
     std::filesystem::create_directory(data_file_name);
     expect_refused("is a directory");
+}
+
+// The file is read in pieces of 64 MiB, 1048576 records: each piece is recoded, and the load
+// tells its progress after each. Records on both sides of each boundary show a piece skipped or
+// recoded twice.
+std::vector<std::pair<std::int32_t, std::int32_t>> reports;
+
+void remember_report(std::int32_t done, std::int32_t total) {
+    reports.emplace_back(done, total);
+}
+
+TEST_F(LoadRecords, ReadsRecodesAndReportsPieceByPiece) {
+    constexpr std::int32_t piece = 1 << 20;
+    constexpr std::int32_t count = 2 * piece + 3;
+    const std::int32_t marked[] = {0, piece - 1, piece, 2 * piece - 1, 2 * piece, count - 1};
+    {
+        write_data_file("");
+        std::filesystem::resize_file(data_file_name, std::uintmax_t{count} * 64);
+        std::fstream file(data_file_name, std::ios::binary | std::ios::in | std::ios::out);
+        for (const std::int32_t position : marked) {
+            file.seekp(std::streamoff{position} * 64);
+            file.write(ivanov.data(), 64);
+        }
+        ASSERT_TRUE(file.good());
+    }
+    reports.clear();
+    ASSERT_TRUE(load_records(remember_report).ok);
+    ASSERT_EQ(record_store.record_count, count);
+    for (const std::int32_t position : marked) {
+        SCOPED_TRACE(position);
+        EXPECT_EQ(name_of(record_store.records[position]),
+                  padded("\xC8\xE2\xE0\xED\xEE\xE2 I.", 32));
+    }
+    const std::vector<std::pair<std::int32_t, std::int32_t>> expected = {
+        {piece, count}, {2 * piece, count}, {count, count}};
+    EXPECT_EQ(reports, expected);
 }
 
 } // namespace

@@ -16,6 +16,7 @@ import os
 import resource
 import select
 import signal
+import struct
 import termios
 import time
 
@@ -45,10 +46,14 @@ class Session:
     end_of_file: the terminal's end-of-file character as one byte, None to disable it, or KEEP.
     environment: the program's environment (the tests' own by default).
     before_exec: called in the program's process just before it starts, once the terminal is
-    its standard input, output and error: to ignore signals or to redirect a stream."""
+    its standard input, output and error: to ignore signals or to redirect a stream.
+    columns: the terminal's width; None leaves the size unset (0 by 0), as some terminals do."""
 
-    def __init__(self, command, folder, end_of_file=KEEP, environment=None, before_exec=None):
+    def __init__(self, command, folder, end_of_file=KEEP, environment=None, before_exec=None,
+                 columns=None):
         self.master, self.slave = os.openpty()
+        if columns is not None:
+            fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", 24, columns, 0, 0))
         if end_of_file is not KEEP:
             mode = termios.tcgetattr(self.slave)
             if end_of_file is None:
@@ -150,6 +155,35 @@ class Session:
                 return True
             time.sleep(0.01)
         return False
+
+    def echo_is_off_for_lines(self):
+        """True while the terminal gathers lines (ICANON) without echoing them, as the program
+        has it during a long step."""
+        flags = self.mode()[3]
+        return bool(flags & termios.ICANON) and not flags & termios.ECHO
+
+    def input_waiting(self):
+        """The bytes typed that the program has not read yet."""
+        return struct.unpack("i", fcntl.ioctl(self.slave, termios.FIONREAD, b"\0" * 4))[0]
+
+    def wait_for_mode(self, holds, seconds=10):
+        """Polls the terminal until `holds(session)`; True when it did in time."""
+        deadline = time.monotonic() + seconds
+        while not holds(self):
+            if time.monotonic() >= deadline:
+                return False
+            time.sleep(0.001)
+        return True
+
+    def pause(self, seconds):
+        """Stops the program with SIGSTOP, which it cannot catch, for `seconds`, and continues
+        it: to the program's clock, its work took that much longer. False when the stop or the
+        continue was not reported."""
+        os.kill(self.pid, signal.SIGSTOP)
+        stopped = self.outcome() == f"stopped {int(signal.SIGSTOP)}"
+        time.sleep(seconds)
+        os.kill(self.pid, signal.SIGCONT)
+        return stopped and self.outcome() == "continued"
 
     def type(self, keys):
         """Types `keys` on the terminal: bytes as they are, a str in UTF-8."""
