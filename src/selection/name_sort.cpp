@@ -99,7 +99,7 @@ std::size_t name_sort_pass(NameSortEntry* entries, std::size_t count) {
     std::size_t swaps = 0;
     std::size_t at = 1; // the pair (at - 1, at) is compared next
     while (at < count) {
-        if (!orders_after(entries[at - 1].key, entries[at].key)) {
+        if (!name_key_after(entries[at - 1].key, entries[at].key)) {
             ++at;
             continue;
         }
@@ -108,7 +108,7 @@ std::size_t name_sort_pass(NameSortEntry* entries, std::size_t count) {
         do {
             entries[at - 1] = entries[at];
             ++at;
-        } while (at < count && orders_after(carried.key, entries[at].key));
+        } while (at < count && name_key_after(carried.key, entries[at].key));
         swaps += at - first;
         entries[at - 1] = carried;
         ++at; // the pair (carried, entries[at]) has just been compared: in order

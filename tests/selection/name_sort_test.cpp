@@ -3,6 +3,7 @@
 // the linked list with compare_names: on each path every pass, every swap, the comparisons,
 // the early exit and the pass limit; which path a sort takes; and when it reports its progress.
 #include "records/key_comparison.h"
+#include "records/padded_key.h"
 #include "reference_sort.h"
 #include "selection/name_sort.h"
 #include "selection/name_sort_passes.h"
@@ -50,6 +51,51 @@ std::vector<std::string> windowed_names(std::size_t start, char background) {
         }
     }
     return names;
+}
+
+bool names_after(const Record& a, const Record& b) {
+    return compare_names(&a, &b) > 0;
+}
+
+// The pass's comparison in this processor's form against compare_names, on every pair.
+TEST(NameKeyAfter, AgreesWithCompareNamesOnEveryTellingField) {
+    for (const std::size_t start : {0u, 6u, 7u, 8u, 15u, 16u, 23u, 24u, 29u, 31u}) {
+        for (const char background : {'m', ' '}) {
+            std::vector<Record> fields;
+            std::vector<PaddedKey> keys;
+            for (const std::string& name : windowed_names(start, background)) {
+                fields.push_back(record_with_name(name));
+                keys.push_back(padded_name_key(&fields.back()));
+            }
+            std::size_t disagreements = 0;
+            for (std::size_t i = 0; i < fields.size(); ++i) {
+                for (std::size_t j = 0; j < fields.size(); ++j) {
+                    disagreements +=
+                        name_key_after(keys[i], keys[j]) != names_after(fields[i], fields[j]);
+                }
+            }
+            EXPECT_EQ(disagreements, 0u) << "window at " << start << " on '" << background << "'";
+        }
+    }
+}
+
+TEST(NameKeyAfter, AgreesWithCompareNamesOnRandomFields) {
+    std::mt19937 random(11);
+    auto random_field = [&random] {
+        std::string bytes(name_width, ' ');
+        const std::size_t length = random() % (name_width + 1);
+        for (std::size_t i = 0; i < length; ++i) {
+            bytes[i] = random() % 4 == 0 ? telling_bytes[random() % telling_bytes.size()]
+                                         : static_cast<char>('a' + random() % 3);
+        }
+        return record_with_name(bytes);
+    };
+    for (int i = 0; i < 100'000; ++i) {
+        const Record a = random_field();
+        const Record b = random_field();
+        ASSERT_EQ(name_key_after(padded_name_key(&a), padded_name_key(&b)), names_after(a, b))
+            << "pair " << i;
+    }
 }
 
 // Names that a key of only the first bytes, or raw bytes without the trimming, would order
