@@ -39,6 +39,9 @@ void make_passes(NameSortEntry* entries, std::size_t count, bool in_sweeps, Prog
     const std::size_t passes_a_run = in_sweeps ? wavefront_depth : 1;
     std::int32_t passes_at_report = 0;
     bool sorted = false;
+    if (in_sweeps) {
+        name_wavefront_start(entries, count);
+    }
     while (!sorted && tally.passes < limit) {
         const std::size_t passes =
             std::min(passes_a_run, static_cast<std::size_t>(limit - tally.passes));
@@ -59,6 +62,9 @@ void make_passes(NameSortEntry* entries, std::size_t count, bool in_sweeps, Prog
             progress(tally.passes, limit);
             passes_at_report = tally.passes;
         }
+    }
+    if (in_sweeps) {
+        name_wavefront_finish(entries, count);
     }
     tally.comparisons = std::int64_t{tally.passes} * comparisons_a_pass;
     tally.swept = in_sweeps;

@@ -11,6 +11,8 @@
 
 #include <cstddef>
 
+// While a sort runs in sweeps, between name_wavefront_start and name_wavefront_finish, `key`
+// holds the sweep's own form of the padded key instead.
 struct NameSortEntry {
     PaddedKey key; // padded_name_key(record): orders_after on two keys is compare_names > 0
     const Record* record;
@@ -48,10 +50,19 @@ std::size_t name_sort_pass(NameSortEntry* entries, std::size_t count);
 // (name_wavefront_portable.cpp), never.
 bool name_wavefront_available();
 
-// Makes `passes` consecutive passes (1 to wavefront_depth) over the `count` gathered entries in
-// one sweep, pass p + 1 working a few steps behind pass p on what pass p has just put down:
-// each entry is read from memory once a sweep instead of once a pass, and the passes' carries
-// are independent chains within a step. swaps[k] receives the swaps of the k-th pass; a pass
-// after one that swapped nothing swaps nothing. Only where name_wavefront_available().
+// The sweep compares keys in a form of its own, into which name_wavefront_start turns the keys
+// of the `count` gathered entries and of the slots after them, in place, and out of which
+// name_wavefront_finish turns those of the entries back. Turning each key once a sort keeps the
+// sweep's steps to their comparisons: turning it at every load and store made the large query
+// 5% slower. Only where name_wavefront_available().
+void name_wavefront_start(NameSortEntry* entries, std::size_t count);
+void name_wavefront_finish(NameSortEntry* entries, std::size_t count);
+
+// Makes `passes` consecutive passes (1 to wavefront_depth) over the `count` entries in one
+// sweep, between name_wavefront_start and name_wavefront_finish, pass p + 1 working a few steps
+// behind pass p on what pass p has just put down: each entry is read from memory once a sweep
+// instead of once a pass, and the passes' carries are independent chains within a step.
+// swaps[k] receives the swaps of the k-th pass; a pass after one that swapped nothing swaps
+// nothing.
 void name_wavefront_sweep(NameSortEntry* entries, std::size_t count, std::size_t passes,
                           std::size_t* swaps);

@@ -7,6 +7,14 @@ bool name_wavefront_available() {
     return false;
 }
 
+void name_wavefront_start(NameSortEntry*, std::size_t) {
+    std::abort();
+}
+
+void name_wavefront_finish(NameSortEntry*, std::size_t) {
+    std::abort();
+}
+
 void name_wavefront_sweep(NameSortEntry*, std::size_t, std::size_t, std::size_t*) {
     std::abort();
 }

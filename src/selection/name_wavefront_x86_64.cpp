@@ -12,29 +12,28 @@
 
 namespace {
 
-// A key as the sweep holds it in a register: four signed 64-bit lanes, the key's first word in
-// the last lane (so that a lane's mask bit weighs as much as its word), each word with its top
-// bit flipped (so that signed lanes order as the unsigned words do). Both changes undo
-// themselves: the same two steps take a key in and out.
-[[gnu::target("avx2")]] __m256i in_register_form(__m256i key) {
+// A key as the sweep compares it: four signed 64-bit lanes, the key's first word in the last
+// lane (so that a lane's mask bit weighs as much as its word), each word with its top bit
+// flipped (so that signed lanes order as the unsigned words do). Both changes undo themselves:
+// the same two steps take a key into the form and out of it.
+[[gnu::target("avx2")]] __m256i in_sweep_form(__m256i key) {
     const __m256i top_bits = _mm256_set1_epi64x(static_cast<std::int64_t>(std::uint64_t{1} << 63));
     return _mm256_xor_si256(_mm256_permute4x64_epi64(key, _MM_SHUFFLE(0, 1, 2, 3)), top_bits);
 }
 
-[[gnu::target("avx2")]] __m256i key_of(const NameSortEntry& entry) {
-    return in_register_form(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(&entry.key)));
-}
-
-[[gnu::target("avx2")]] void put(NameSortEntry& entry, __m256i key, const Record* record) {
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(&entry.key), in_register_form(key));
-    entry.record = record;
+// Turns the keys of `slots` entries into the sweep's form, or back out of it.
+[[gnu::target("avx2")]] void switch_key_form(NameSortEntry* entries, std::size_t slots) {
+    for (std::size_t i = 0; i < slots; ++i) {
+        auto* key = reinterpret_cast<__m256i*>(&entries[i].key);
+        _mm256_storeu_si256(key, in_sweep_form(_mm256_loadu_si256(key)));
+    }
 }
 
 // Pass k makes its step s at step s + 2k of the sweep, on what pass k - 1 put down in the step
 // before. Each pass carries the entry that its last comparison kept, and puts down the other
 // one; the last pass's put-down entries are the sweep's result, written 2d - 1 steps after the
 // first pass read them, into a slot already read, so one array serves as both the sweep's
-// source and its result. Before its first entry a pass carries a key of all zero bits, which
+// source and its result. Before its first entry a pass carries the key of all zero bits, which
 // orders after none, and after the last entry it meets the gathered keys of all one bits, so
 // every step of every pass is the same step. Keys and records travel in registers: only the
 // first pass reads memory, and only the last one writes it.
@@ -46,7 +45,7 @@ namespace {
 template <std::size_t depth>
 [[gnu::target("avx2")]] void sweep(NameSortEntry* entries, std::size_t count, std::size_t* swaps) {
     constexpr std::size_t lag = 2 * depth - 1;
-    const __m256i lowest_key = in_register_form(_mm256_setzero_si256());
+    const __m256i lowest_key = in_sweep_form(_mm256_setzero_si256());
     __m256i carried_key[depth];
     __m256i given_key[depth]; // what each pass compares its carried entry with
     const Record* carried[depth];
@@ -62,7 +61,7 @@ template <std::size_t depth>
     NameSortEntry* const out = entries - lag;
     const std::size_t steps = count + lag;
     for (std::size_t step = 0; step < steps; ++step) {
-        given_key[0] = key_of(entries[step]);
+        given_key[0] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&entries[step].key));
         given[0] = entries[step].record;
         __m256i put_down_key[depth];
         const Record* put_down[depth];
@@ -88,7 +87,8 @@ template <std::size_t depth>
             given_key[k] = put_down_key[k - 1];
             given[k] = put_down[k - 1];
         }
-        put(out[step], put_down_key[depth - 1], put_down[depth - 1]);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(&out[step].key), put_down_key[depth - 1]);
+        out[step].record = put_down[depth - 1];
     }
     for (std::size_t k = 0; k < depth; ++k) {
         swaps[k] = swapped[k];
@@ -109,6 +109,14 @@ constexpr auto sweeps = sweeps_of(std::make_index_sequence<wavefront_depth>{});
 bool name_wavefront_available() {
     static const bool available = __builtin_cpu_supports("avx2") != 0;
     return available;
+}
+
+void name_wavefront_start(NameSortEntry* entries, std::size_t count) {
+    switch_key_form(entries, count + sweep_margin);
+}
+
+void name_wavefront_finish(NameSortEntry* entries, std::size_t count) {
+    switch_key_form(entries, count);
 }
 
 void name_wavefront_sweep(NameSortEntry* entries, std::size_t count, std::size_t passes,

@@ -215,7 +215,9 @@ void expect_same_passes_in_sweeps(const std::vector<Record>& records) {
         SelectionList swept = list_of(records);
         NameSortEntry* entries = gather_name_sort_entries(swept);
         std::size_t swaps[wavefront_depth];
+        name_wavefront_start(entries, records.size());
         name_wavefront_sweep(entries, records.size(), depth, swaps);
+        name_wavefront_finish(entries, records.size());
         scatter_name_sort_entries(entries, swept);
         for (std::size_t pass = 0; pass < depth; ++pass) {
             ASSERT_EQ(static_cast<std::int64_t>(swaps[pass]), plain_swaps[pass])
