@@ -100,8 +100,10 @@ void scatter_name_sort_entries(NameSortEntry* entries, SelectionList list) {
 // Within a pass, the neighbours already in order move nothing, and the pass only reads them.
 // An entry that orders after its neighbour is carried right past every entry it orders after,
 // each of which moves one place left: the same pairs compared and the same swaps as a swap at
-// every step, with one write an entry instead of two.
-std::size_t name_sort_pass(NameSortEntry* entries, std::size_t count) {
+// every step, with one write an entry instead of two. Kept out of line: inlined into the query
+// loop, the carried key lost its registers to the query's own values, and the large query one
+// pass at a time took a quarter longer.
+[[gnu::noinline]] std::size_t name_sort_pass(NameSortEntry* entries, std::size_t count) {
     std::size_t swaps = 0;
     std::size_t at = 1; // the pair (at - 1, at) is compared next
     while (at < count) {
