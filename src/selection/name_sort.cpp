@@ -5,6 +5,8 @@
 #include "records/padded_key.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {

@@ -11,10 +11,11 @@
 
 #include <cstddef>
 
-// While a sort runs in sweeps, between name_wavefront_start and name_wavefront_finish, `key`
-// holds the sweep's own form of the padded key instead.
+// One selected record beside its name key. `key` is padded_name_key(record), so that
+// orders_after on two keys is compare_names > 0 on their records; while a sort runs in sweeps,
+// between name_wavefront_start and name_wavefront_finish, it holds the sweep's own form of it.
 struct NameSortEntry {
-    PaddedKey key; // padded_name_key(record): orders_after on two keys is compare_names > 0
+    PaddedKey key;
     const Record* record;
 };
 
@@ -26,8 +27,8 @@ inline constexpr std::size_t wavefront_depth = 8;
 inline constexpr std::size_t sweep_margin = 2 * wavefront_depth;
 
 // The list's `count` records (at least 1) in list order, each with its key, in an array with
-// sweep_margin entries on either side. Those after the last record hold a key of all one bits
-// and no record: no key orders after it, so a pass never carries an entry past it.
+// sweep_margin entries on either side. Those after the last record hold the key of all one bits,
+// after which no key orders, and no record: a sweep carries no entry past them.
 NameSortEntry* gather_name_sort_entries(SelectionList list);
 
 // Writes the entries' records, in their present order, into the list's nodes, and releases the
