@@ -12,6 +12,7 @@
 #include "records/key_comparison.h"
 #include "records/recode.h"
 #include "records/record_store.h"
+#include "selection/name_sort.h"
 #include "selection/selection_list.h"
 
 #include <benchmark/benchmark.h>
@@ -402,9 +403,11 @@ BENCHMARK(select_and_sort)
     ->Unit(benchmark::kMicrosecond);
 
 // The name sort alone on k records of one lawyer, with its cost per comparison that its passes
-// make (count - 1 a pass), so that sizes compare.
+// make (count - 1 a pass), so that sizes compare. The second argument is the path: 0 one pass
+// at a time, as on processors without AVX2 and on Windows; 1 the fastest, as the query takes.
 void name_sort(benchmark::State& state) {
     const std::int32_t size = arg(state, 0);
+    const SortPath path = arg(state, 1) == 0 ? SortPath::one_pass_at_a_time : SortPath::fastest;
     const std::vector<Record>& records = loaded_records(size, 1);
     std::int64_t comparisons = 0;
     for (auto _ : state) {
@@ -415,7 +418,7 @@ void name_sort(benchmark::State& state) {
         }
         state.ResumeTiming();
         SortTally tally;
-        selection = sort_by_name(selection, tally);
+        selection = sort_by_name(selection, {.tally = &tally, .path = path});
         comparisons += tally.comparisons;
         benchmark::DoNotOptimize(selection.head);
         state.PauseTiming();
@@ -427,11 +430,8 @@ void name_sort(benchmark::State& state) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(name_sort)
-    ->Arg(100)
-    ->Arg(1'000)
-    ->Arg(10'000)
-    ->Arg(40'000)
-    ->ArgName("selected")
+    ->ArgsProduct({{100, 1'000, 10'000, 40'000}, {0, 1}})
+    ->ArgNames({"selected", "fastest"})
     ->Unit(benchmark::kMillisecond);
 
 // The table of a selection as the console formats it, into memory.

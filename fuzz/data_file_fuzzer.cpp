@@ -9,6 +9,7 @@
 #include "index/lawyer_tree.h"
 #include "records/key_comparison.h"
 #include "records/record_store.h"
+#include "selection/name_sort.h"
 #include "selection/select_at_least.h"
 #include "selection/selection_list.h"
 #include "support/tree_verifier.h"

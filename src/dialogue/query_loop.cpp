@@ -5,6 +5,7 @@
 #include "index/lawyer_tree.h"
 #include "records/key_comparison.h"
 #include "records/record_store.h"
+#include "selection/name_sort.h"
 #include "selection/select_at_least.h"
 #include "selection/selection_list.h"
 
@@ -69,7 +70,7 @@ void print_selection(const LawyerNode& lawyer, std::int32_t minimum) {
     // A long sort shows how far it has come on a terminal's standard error, erased before the
     // table.
     progress_line_start("Сортировка"_cp1251);
-    selection = sort_by_name(selection, progress_line_advance);
+    selection = sort_by_name(selection, {.progress = progress_line_advance});
     progress_line_finish();
     const SelectionNode* node = selection.head;
     for (std::int32_t i = 0; i < selection.count; ++i, node = node->next) {

@@ -1,6 +1,6 @@
-// The name keys' order on processors without a form of their own.
-#include "selection/name_sort.h"
+// The name sort's key comparison on processors without a form of their own.
+#include "selection/name_sort_passes.h"
 
-bool name_key_after(const NameSortEntry& a, const NameSortEntry& b) {
-    return name_key_after_portable(a, b);
+bool name_key_after(const PaddedKey& a, const PaddedKey& b) {
+    return orders_after(a, b);
 }

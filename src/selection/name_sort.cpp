@@ -1,125 +1,115 @@
 #include "selection/name_sort.h"
-#include "selection/name_wavefront.h"
+#include "selection/name_sort_passes.h"
 
 #include "records/allocation.h"
 #include "records/padded_key.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
-
-NameSortPath chosen_path = NameSortPath::fastest;
 
 // Below this many records a sweep's start and end, where its passes wait for one another, cost
 // more than its passes gain: at 16 records the two ways take the same time.
 constexpr std::size_t shortest_wavefront = 16;
 
-// The progress is told after about this many comparisons, some milliseconds of work, so that
-// telling it costs nothing beside the passes.
+// Some milliseconds of passes between two reports, so that telling the progress costs nothing
+// beside them.
 constexpr std::int64_t comparisons_between_reports = std::int64_t{1} << 22;
 
-// A way of making passes over the records: up to `most_passes` in one run, each pass's swaps
-// written to swaps[k].
-struct PassRunner {
-    void* state;
-    std::size_t most_passes;
-    void (*run)(void* state, std::size_t passes, std::size_t* swaps);
-};
+bool sorts_in_sweeps(SortPath path, std::size_t count) {
+    switch (path) {
+    case SortPath::one_pass_at_a_time:
+        return false;
+    case SortPath::wavefront:
+        return name_wavefront_available();
+    case SortPath::fastest:
+        break;
+    }
+    return count >= shortest_wavefront && name_wavefront_available();
+}
 
-// The passes of the bubble sort, however they are run: until one swaps nothing or `count` have
-// been made. A run's passes after the first that swapped nothing swapped nothing either; they
-// are not passes made.
-void make_passes(const PassRunner& runner, std::size_t count, SortTally& tally,
-                 SortProgress progress) {
+// The passes of the bubble sort over the entries, a run of one pass or of one sweep at a time,
+// until a pass swaps nothing or `count` passes have been made. A sweep's passes after the first
+// that swapped nothing swapped nothing either; they are not passes made.
+void make_passes(NameSortEntry* entries, std::size_t count, bool in_sweeps, ProgressReport progress,
+                 SortTally& tally) {
     const auto limit = static_cast<std::int32_t>(count);
     const auto comparisons_a_pass = static_cast<std::int64_t>(count - 1);
-    std::int64_t since_report = 0;
+    const std::size_t passes_a_run = in_sweeps ? wavefront_depth : 1;
+    std::int32_t passes_at_report = 0;
     bool sorted = false;
+    if (in_sweeps) {
+        name_wavefront_start(entries, count);
+    }
     while (!sorted && tally.passes < limit) {
-        const auto left = static_cast<std::size_t>(limit - tally.passes);
-        const std::size_t passes = left < runner.most_passes ? left : runner.most_passes;
+        const std::size_t passes =
+            std::min(passes_a_run, static_cast<std::size_t>(limit - tally.passes));
         std::size_t swaps[wavefront_depth];
-        runner.run(runner.state, passes, swaps);
+        if (in_sweeps) {
+            name_wavefront_sweep(entries, count, passes, swaps);
+        } else {
+            swaps[0] = name_sort_pass(entries, count);
+        }
         for (std::size_t k = 0; k < passes && !sorted; ++k) {
             ++tally.passes;
             tally.swaps += static_cast<std::int64_t>(swaps[k]);
             sorted = swaps[k] == 0;
         }
-        since_report += static_cast<std::int64_t>(passes) * comparisons_a_pass;
-        if (progress != nullptr && since_report >= comparisons_between_reports) {
+        if (progress != nullptr &&
+            std::int64_t{tally.passes - passes_at_report} * comparisons_a_pass >=
+                comparisons_between_reports) {
             progress(tally.passes, limit);
-            since_report = 0;
+            passes_at_report = tally.passes;
         }
     }
+    if (in_sweeps) {
+        name_wavefront_finish(entries, count);
+    }
     tally.comparisons = std::int64_t{tally.passes} * comparisons_a_pass;
-}
-
-struct EntryArray {
-    NameSortEntry* entries;
-    std::size_t count;
-};
-
-void run_one_pass(void* state, std::size_t, std::size_t* swaps) {
-    const auto* array = static_cast<const EntryArray*>(state);
-    swaps[0] = name_sort_pass(array->entries, array->count);
-}
-
-void sort_one_pass_at_a_time(const Record** records, std::size_t count, SortTally& tally,
-                             SortProgress progress) {
-    auto* entries = static_cast<NameSortEntry*>(allocate_or_exit(count * sizeof(NameSortEntry)));
-    for (std::size_t i = 0; i < count; ++i) {
-        entries[i] = name_sort_entry(records[i]);
-    }
-    EntryArray array{entries, count};
-    make_passes({&array, 1, run_one_pass}, count, tally, progress);
-    for (std::size_t i = 0; i < count; ++i) {
-        records[i] = entries[i].record;
-    }
-    std::free(entries);
-}
-
-void run_sweep(void* state, std::size_t passes, std::size_t* swaps) {
-    name_wavefront_sweep(static_cast<NameWavefront*>(state), passes, swaps);
-}
-
-void sort_in_sweeps(const Record** records, std::size_t count, SortTally& tally,
-                    SortProgress progress) {
-    NameWavefront* wavefront = name_wavefront_start(records, count);
-    make_passes({wavefront, wavefront_depth, run_sweep}, count, tally, progress);
-    name_wavefront_finish(wavefront, records);
+    tally.swept = in_sweeps;
 }
 
 } // namespace
 
-NameSortEntry name_sort_entry(const Record* record) {
-    const PaddedKey key = padded_name_key(record);
-    NameSortEntry entry{};
-    for (std::size_t word = 0; word < 4; ++word) {
-        entry.key[word] = key.words[word];
+NameSortEntry* gather_name_sort_entries(SelectionList list) {
+    const auto count = static_cast<std::size_t>(list.count);
+    auto* block = static_cast<NameSortEntry*>(
+        allocate_or_exit((count + 2 * sweep_margin) * sizeof(NameSortEntry)));
+    NameSortEntry* const entries = block + sweep_margin;
+    const SelectionNode* node = list.head;
+    for (std::size_t i = 0; i < count; ++i, node = node->next) {
+        entries[i] = {padded_name_key(node->record), node->record};
     }
-    entry.record = record;
-    return entry;
+    const PaddedKey highest{
+        {~std::uint64_t{0}, ~std::uint64_t{0}, ~std::uint64_t{0}, ~std::uint64_t{0}}};
+    for (std::size_t i = count; i < count + sweep_margin; ++i) {
+        entries[i] = {highest, nullptr};
+    }
+    return entries;
 }
 
-bool name_key_after_portable(const NameSortEntry& a, const NameSortEntry& b) {
-    const std::uint64_t* x = a.key;
-    const std::uint64_t* y = b.key;
-    // Bitwise operators rather than && and ||, so that no word adds a branch of its own.
-    return (x[0] > y[0]) | ((x[0] == y[0]) &
-                            ((x[1] > y[1]) | ((x[1] == y[1]) &
-                                              ((x[2] > y[2]) | ((x[2] == y[2]) & (x[3] > y[3]))))));
+void scatter_name_sort_entries(NameSortEntry* entries, SelectionList list) {
+    SelectionNode* node = list.head;
+    for (std::int32_t i = 0; i < list.count; ++i, node = node->next) {
+        node->record = entries[i].record;
+    }
+    std::free(entries - sweep_margin);
 }
 
 // Within a pass, the neighbours already in order move nothing, and the pass only reads them.
 // An entry that orders after its neighbour is carried right past every entry it orders after,
 // each of which moves one place left: the same pairs compared and the same swaps as a swap at
-// every step, with one write an entry instead of two.
-std::size_t name_sort_pass(NameSortEntry* entries, std::size_t count) {
+// every step, with one write an entry instead of two. Kept out of line: inlined into the query
+// loop, the carried key lost its registers to the query's own values, and the large query one
+// pass at a time took a quarter longer.
+[[gnu::noinline]] std::size_t name_sort_pass(NameSortEntry* entries, std::size_t count) {
     std::size_t swaps = 0;
     std::size_t at = 1; // the pair (at - 1, at) is compared next
     while (at < count) {
-        if (!name_key_after(entries[at - 1], entries[at])) {
+        if (!name_key_after(entries[at - 1].key, entries[at].key)) {
             ++at;
             continue;
         }
@@ -128,7 +118,7 @@ std::size_t name_sort_pass(NameSortEntry* entries, std::size_t count) {
         do {
             entries[at - 1] = entries[at];
             ++at;
-        } while (at < count && name_key_after(carried, entries[at]));
+        } while (at < count && name_key_after(carried.key, entries[at].key));
         swaps += at - first;
         entries[at - 1] = carried;
         ++at; // the pair (carried, entries[at]) has just been compared: in order
@@ -136,22 +126,16 @@ std::size_t name_sort_pass(NameSortEntry* entries, std::size_t count) {
     return swaps;
 }
 
-void sort_records_by_name(const Record** records, std::size_t count, SortTally& tally,
-                          SortProgress progress) {
-    const bool in_sweeps = chosen_path == NameSortPath::wavefront ||
-                           (chosen_path == NameSortPath::fastest && count >= shortest_wavefront &&
-                            name_wavefront_available());
-    if (in_sweeps) {
-        sort_in_sweeps(records, count, tally, progress);
-    } else {
-        sort_one_pass_at_a_time(records, count, tally, progress);
+SelectionList sort_by_name(SelectionList list, const SortOptions& options) {
+    SortTally tally;
+    if (list.count > 0) {
+        const auto count = static_cast<std::size_t>(list.count);
+        NameSortEntry* entries = gather_name_sort_entries(list);
+        make_passes(entries, count, sorts_in_sweeps(options.path, count), options.progress, tally);
+        scatter_name_sort_entries(entries, list);
     }
-}
-
-bool choose_name_sort_path(NameSortPath path) {
-    if (path == NameSortPath::wavefront && !name_wavefront_available()) {
-        return false;
+    if (options.tally != nullptr) {
+        *options.tally = tally;
     }
-    chosen_path = path;
-    return true;
+    return list;
 }

@@ -1,49 +1,42 @@
-// The working forms of the name sort. The selection's records are gathered into an array, each
-// beside its name key, so that a pass reads memory in order and compares without reaching into
-// the record block. The passes run one at a time over that array or, where the processor
-// allows, several at once in one sweep (the wavefront); both make the same passes, compare the
-// same pairs in the same order and make the same swaps as the plain bubble sort on the list.
+// The query's sort: a selection put in order of its depositors' names by a bubble sort with an
+// early exit and a pass limit, comparing as compare_names does.
 #pragma once
 
-#include "records/record.h"
+#include "records/progress_report.h"
 #include "selection/selection_list.h"
 
-#include <cstddef>
 #include <cstdint>
 
-// One selected record and its name key. The key's bytes, padded with zero bytes to 32, are held
-// as four big-endian words: comparing the words as unsigned numbers, the first word first,
-// orders two entries exactly as compare_names orders their records.
-struct NameSortEntry {
-    std::uint64_t key[4];
-    const Record* record;
+// How the passes run: one at a time over the selection's entries, or several consecutive
+// passes in one sweep (the wavefront, on x86-64 processors with AVX2 outside Windows). Both make
+// the same passes, compare the same pairs and make the same swaps.
+enum class SortPath {
+    fastest,            // the wavefront where the processor has it and the list is long enough
+    one_pass_at_a_time, // never the wavefront
+    wavefront,          // the wavefront wherever the processor has it, even for the shortest list
 };
 
-NameSortEntry name_sort_entry(const Record* record);
+// What a sort did: its passes, each of count - 1 comparisons, the swaps they made, and whether
+// they ran in sweeps of the wavefront.
+struct SortTally {
+    std::int32_t passes = 0;
+    std::int64_t comparisons = 0;
+    std::int64_t swaps = 0;
+    bool swept = false;
+};
 
-// True when a's key orders after b's, that is when compare_names(a.record, b.record) > 0. The
-// processor's form is in name_key_x86_64.cpp or name_key_portable.cpp.
-bool name_key_after(const NameSortEntry& a, const NameSortEntry& b);
+struct SortOptions {
+    // Told (passes made, pass limit), the limit being the list's count: between runs of passes,
+    // once about 4 million (2^22) comparisons have been made since the last report or the
+    // start, never sooner. A sort of fewer comparisons reports nothing.
+    ProgressReport progress = nullptr;
+    SortTally* tally = nullptr; // when given, receives what the sort did
+    SortPath path = SortPath::fastest;
+};
 
-// The same answer from plain comparisons of the words, for any processor.
-bool name_key_after_portable(const NameSortEntry& a, const NameSortEntry& b);
-
-// One pass of the bubble sort over `count` entries (at least 1): every neighbouring pair from
-// the first to the last is compared in turn, and a pair whose first key orders after the second
-// swaps places. Returns the number of swaps: 0 when the pass swapped nothing.
-std::size_t name_sort_pass(NameSortEntry* entries, std::size_t count);
-
-// Sorts `count` records (at least 1) in place as sort_by_name sorts a list: passes until one
-// swaps nothing or `count` passes are made. `progress`, when given, is told the passes made
-// now and then.
-void sort_records_by_name(const Record** records, std::size_t count, SortTally& tally,
-                          SortProgress progress);
-
-// How the passes run: one at a time over the entries, or in sweeps of the wavefront
-// (name_wavefront.h).
-enum class NameSortPath { fastest, one_pass_at_a_time, wavefront };
-
-// For tests: the path of the sorts that follow. `fastest`, the default, takes the wavefront
-// where the processor has it and the list is long enough to gain. Returns false, and changes
-// nothing, when the path cannot run on this processor.
-bool choose_name_sort_path(NameSortPath path);
+// Bubble-sorts the records by compare_names, stably (only a name that orders after the next
+// one swaps with it): passes over the whole list, from head to tail, until one swaps nothing or
+// `count` have been made; none for an empty list. Returns the same head, tail and count; only
+// record references move. The passes run over an array of the records and their name keys,
+// obtained for the sort and released after it.
+SelectionList sort_by_name(SelectionList list, const SortOptions& options = {});

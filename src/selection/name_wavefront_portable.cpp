@@ -1,6 +1,5 @@
 // No wavefront here: sorts run one pass at a time, and the sweep is never asked for.
-#include "selection/name_sort.h"
-#include "selection/name_wavefront.h"
+#include "selection/name_sort_passes.h"
 
 #include <cstdlib>
 
@@ -8,14 +7,14 @@ bool name_wavefront_available() {
     return false;
 }
 
-NameWavefront* name_wavefront_start(const Record* const*, std::size_t) {
+void name_wavefront_start(NameSortEntry*, std::size_t) {
     std::abort();
 }
 
-void name_wavefront_sweep(NameWavefront*, std::size_t, std::size_t*) {
+void name_wavefront_finish(NameSortEntry*, std::size_t) {
     std::abort();
 }
 
-void name_wavefront_finish(NameWavefront*, const Record**) {
+void name_wavefront_sweep(NameSortEntry*, std::size_t, std::size_t, std::size_t*) {
     std::abort();
 }

@@ -1,77 +1,51 @@
 // The wavefront on x86-64 processors with AVX2, chosen at run time: a name key is one 32-byte
 // load, and two compares of its four words order it. On a processor without AVX2 the sorts run
-// one pass at a time, with name_key_x86_64.cpp's subtraction.
-#include "selection/name_sort.h"
-#include "selection/name_wavefront.h"
-
-#include "records/allocation.h"
+// one pass at a time.
+#include "selection/name_sort_passes.h"
 
 #include <immintrin.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <limits>
 #include <utility>
 
 namespace {
 
 // A key as the sweep compares it: four signed 64-bit lanes, the key's first word in the last
 // lane (so that a lane's mask bit weighs as much as its word), each word with its top bit
-// flipped (so that signed lanes order as the unsigned words do).
-struct alignas(32) WideKey {
-    std::int64_t lanes[4];
-};
-
-WideKey wide_key(const NameSortEntry& entry) {
-    constexpr std::uint64_t top_bit = std::uint64_t{1} << 63;
-    WideKey key{};
-    for (std::size_t word = 0; word < 4; ++word) {
-        key.lanes[3 - word] = static_cast<std::int64_t>(entry.key[word] ^ top_bit);
-    }
-    return key;
+// flipped (so that signed lanes order as the unsigned words do). Both changes undo themselves:
+// the same two steps take a key into the form and out of it.
+[[gnu::target("avx2")]] __m256i in_sweep_form(__m256i key) {
+    const __m256i top_bits = _mm256_set1_epi64x(static_cast<std::int64_t>(std::uint64_t{1} << 63));
+    return _mm256_xor_si256(_mm256_permute4x64_epi64(key, _MM_SHUFFLE(0, 1, 2, 3)), top_bits);
 }
 
-constexpr std::int64_t lowest_lane = std::numeric_limits<std::int64_t>::min();
-constexpr std::int64_t highest_lane = std::numeric_limits<std::int64_t>::max();
-// No key orders after `highest` or before `lowest`: compared with either, a key never swaps.
-constexpr WideKey lowest{{lowest_lane, lowest_lane, lowest_lane, lowest_lane}};
-constexpr WideKey highest{{highest_lane, highest_lane, highest_lane, highest_lane}};
-
-// Slots before and after the records: a sweep of d passes reads 2d - 1 slots past the last
-// record and writes as many before the first.
-constexpr std::size_t margin = 2 * wavefront_depth;
-
-} // namespace
-
-// The records in their present order, keys[i] the key of records[i]. The slots after the last
-// record hold `highest`; those before the first take what a sweep writes ahead of its result.
-// A sweep writes each entry 2d - 1 places behind the one it reads, into a slot already read,
-// so one array serves as both the sweep's source and its result.
-struct NameWavefront {
-    WideKey* keys;
-    const Record** records;
-    std::size_t count;
-    void* block;
-};
-
-namespace {
+// Turns the keys of `slots` entries into the sweep's form, or back out of it.
+[[gnu::target("avx2")]] void switch_key_form(NameSortEntry* entries, std::size_t slots) {
+    for (std::size_t i = 0; i < slots; ++i) {
+        auto* key = reinterpret_cast<__m256i*>(&entries[i].key);
+        _mm256_storeu_si256(key, in_sweep_form(_mm256_loadu_si256(key)));
+    }
+}
 
 // Pass k makes its step s at step s + 2k of the sweep, on what pass k - 1 put down in the step
 // before. Each pass carries the entry that its last comparison kept, and puts down the other
 // one; the last pass's put-down entries are the sweep's result, written 2d - 1 steps after the
-// first pass read them. Before its first entry a pass carries `lowest`, and after the last
-// entry it meets `highest`, so every step of every pass is the same step. Keys and records
-// travel in registers: only the first pass reads memory, and only the last one writes it.
+// first pass read them, into a slot already read, so one array serves as both the sweep's
+// source and its result. Before its first entry a pass carries the key of all zero bits, which
+// orders after none, and after the last entry it meets the gathered keys of all one bits, so
+// every step of every pass is the same step. Keys and records travel in registers: only the
+// first pass reads memory, and only the last one writes it.
 //
 // The outcome of each comparison is a branch, not a selection. On a bubble sort's passes it
 // repeats for long runs (an entry carried far to the right, or a sorted stretch put down entry
 // by entry), so the processor predicts it and overlaps the steps; a selection would make each
 // step wait for the comparison before it.
 template <std::size_t depth>
-[[gnu::target("avx2")]] void sweep(const NameWavefront& wavefront, std::size_t* swaps) {
+[[gnu::target("avx2")]] void sweep(NameSortEntry* entries, std::size_t count, std::size_t* swaps) {
     constexpr std::size_t lag = 2 * depth - 1;
-    const __m256i lowest_key = _mm256_load_si256(reinterpret_cast<const __m256i*>(&lowest));
+    const __m256i lowest_key = in_sweep_form(_mm256_setzero_si256());
     __m256i carried_key[depth];
     __m256i given_key[depth]; // what each pass compares its carried entry with
     const Record* carried[depth];
@@ -84,14 +58,11 @@ template <std::size_t depth>
         given[k] = nullptr;
         swapped[k] = 0;
     }
-    const WideKey* const in_keys = wavefront.keys;
-    const Record* const* const in_records = wavefront.records;
-    WideKey* const out_keys = wavefront.keys - lag;
-    const Record** const out_records = wavefront.records - lag;
-    const std::size_t steps = wavefront.count + lag;
+    NameSortEntry* const out = entries - lag;
+    const std::size_t steps = count + lag;
     for (std::size_t step = 0; step < steps; ++step) {
-        given_key[0] = _mm256_load_si256(reinterpret_cast<const __m256i*>(in_keys + step));
-        given[0] = in_records[step];
+        given_key[0] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&entries[step].key));
+        given[0] = entries[step].record;
         __m256i put_down_key[depth];
         const Record* put_down[depth];
         for (std::size_t k = 0; k < depth; ++k) {
@@ -116,15 +87,15 @@ template <std::size_t depth>
             given_key[k] = put_down_key[k - 1];
             given[k] = put_down[k - 1];
         }
-        _mm256_store_si256(reinterpret_cast<__m256i*>(out_keys + step), put_down_key[depth - 1]);
-        out_records[step] = put_down[depth - 1];
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(&out[step].key), put_down_key[depth - 1]);
+        out[step].record = put_down[depth - 1];
     }
     for (std::size_t k = 0; k < depth; ++k) {
         swaps[k] = swapped[k];
     }
 }
 
-using Sweep = void (*)(const NameWavefront&, std::size_t*);
+using Sweep = void (*)(NameSortEntry*, std::size_t, std::size_t*);
 
 template <std::size_t... depths> constexpr auto sweeps_of(std::index_sequence<depths...>) {
     return std::array<Sweep, sizeof...(depths)>{sweep<depths + 1>...};
@@ -140,35 +111,15 @@ bool name_wavefront_available() {
     return available;
 }
 
-NameWavefront* name_wavefront_start(const Record* const* records, std::size_t count) {
-    const std::size_t slots = count + 2 * margin;
-    void* block =
-        allocate_or_exit(slots * (sizeof(WideKey) + sizeof(const Record*)) + alignof(WideKey));
-    const auto address = reinterpret_cast<std::uintptr_t>(block);
-    auto* keys = reinterpret_cast<WideKey*>((address + alignof(WideKey) - 1) &
-                                            ~std::uintptr_t{alignof(WideKey) - 1});
-    auto** held = reinterpret_cast<const Record**>(keys + slots);
-    auto* wavefront = static_cast<NameWavefront*>(allocate_or_exit(sizeof(NameWavefront)));
-    *wavefront = NameWavefront{keys + margin, held + margin, count, block};
-    for (std::size_t i = 0; i < count; ++i) {
-        wavefront->keys[i] = wide_key(name_sort_entry(records[i]));
-        wavefront->records[i] = records[i];
-    }
-    for (std::size_t i = count; i < count + margin; ++i) {
-        wavefront->keys[i] = highest;
-        wavefront->records[i] = nullptr;
-    }
-    return wavefront;
+void name_wavefront_start(NameSortEntry* entries, std::size_t count) {
+    switch_key_form(entries, count + sweep_margin);
 }
 
-void name_wavefront_sweep(NameWavefront* wavefront, std::size_t passes, std::size_t* swaps) {
-    sweeps[passes - 1](*wavefront, swaps);
+void name_wavefront_finish(NameSortEntry* entries, std::size_t count) {
+    switch_key_form(entries, count);
 }
 
-void name_wavefront_finish(NameWavefront* wavefront, const Record** records) {
-    for (std::size_t i = 0; i < wavefront->count; ++i) {
-        records[i] = wavefront->records[i];
-    }
-    std::free(wavefront->block);
-    std::free(wavefront);
+void name_wavefront_sweep(NameSortEntry* entries, std::size_t count, std::size_t passes,
+                          std::size_t* swaps) {
+    sweeps[passes - 1](entries, count, swaps);
 }

@@ -1,12 +1,12 @@
-// The program's name sort compares keys held beside the records and moves entries of arrays,
+// The program's name sort compares keys held beside the records and moves entries of an array,
 // one pass at a time or several passes in one sweep. Here it is held against the plain sort on
-// the linked list with compare_names: the key order against compare_names on every telling
-// field, and on each path every pass, every swap, the early exit and the pass limit against
-// the plain passes.
+// the linked list with compare_names: on each path every pass, every swap, the comparisons,
+// the early exit and the pass limit; which path a sort takes; and when it reports its progress.
 #include "records/key_comparison.h"
+#include "records/padded_key.h"
 #include "reference_sort.h"
 #include "selection/name_sort.h"
-#include "selection/name_wavefront.h"
+#include "selection/name_sort_passes.h"
 #include "selection/selection_list.h"
 #include "sort_paths.h"
 #include "support/test_records.h"
@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -32,10 +31,10 @@ Record record_with_name(const std::string& bytes) {
     return record;
 }
 
-// Every field that holds a window of three telling bytes at `start`, on a background of
-// letters or of blanks: the window meets a word boundary of the key, or the end of the key.
-std::vector<Record> windowed_fields(std::size_t start, char background) {
-    std::vector<Record> fields;
+// Every name that holds a window of three telling bytes at `start` on a background of letters
+// or of blanks: the window meets a word boundary of the key, or the end of the key.
+std::vector<std::string> windowed_names(std::size_t start, char background) {
+    std::vector<std::string> names;
     for (const char first : telling_bytes) {
         for (const char second : telling_bytes) {
             for (const char third : telling_bytes) {
@@ -47,31 +46,32 @@ std::vector<Record> windowed_fields(std::size_t start, char background) {
                 if (start + 2 < name_width) {
                     bytes[start + 2] = third;
                 }
-                fields.push_back(record_with_name(bytes));
+                names.push_back(bytes);
             }
         }
     }
-    return fields;
+    return names;
 }
 
 bool names_after(const Record& a, const Record& b) {
     return compare_names(&a, &b) > 0;
 }
 
-TEST(NameKeyOrder, AgreesWithCompareNamesOnEveryTellingField) {
+// The pass's comparison in this processor's form against compare_names, on every pair.
+TEST(NameKeyAfter, AgreesWithCompareNamesOnEveryTellingField) {
     for (const std::size_t start : {0u, 6u, 7u, 8u, 15u, 16u, 23u, 24u, 29u, 31u}) {
         for (const char background : {'m', ' '}) {
-            const std::vector<Record> fields = windowed_fields(start, background);
-            std::vector<NameSortEntry> entries;
-            for (const Record& field : fields) {
-                entries.push_back(name_sort_entry(&field));
+            std::vector<Record> fields;
+            std::vector<PaddedKey> keys;
+            for (const std::string& name : windowed_names(start, background)) {
+                fields.push_back(record_with_name(name));
+                keys.push_back(padded_name_key(&fields.back()));
             }
             std::size_t disagreements = 0;
             for (std::size_t i = 0; i < fields.size(); ++i) {
                 for (std::size_t j = 0; j < fields.size(); ++j) {
-                    const bool expected = names_after(fields[i], fields[j]);
-                    disagreements += name_key_after(entries[i], entries[j]) != expected;
-                    disagreements += name_key_after_portable(entries[i], entries[j]) != expected;
+                    disagreements +=
+                        name_key_after(keys[i], keys[j]) != names_after(fields[i], fields[j]);
                 }
             }
             EXPECT_EQ(disagreements, 0u) << "window at " << start << " on '" << background << "'";
@@ -79,7 +79,7 @@ TEST(NameKeyOrder, AgreesWithCompareNamesOnEveryTellingField) {
     }
 }
 
-TEST(NameKeyOrder, AgreesWithCompareNamesOnRandomFields) {
+TEST(NameKeyAfter, AgreesWithCompareNamesOnRandomFields) {
     std::mt19937 random(11);
     auto random_field = [&random] {
         std::string bytes(name_width, ' ');
@@ -93,16 +93,15 @@ TEST(NameKeyOrder, AgreesWithCompareNamesOnRandomFields) {
     for (int i = 0; i < 100'000; ++i) {
         const Record a = random_field();
         const Record b = random_field();
-        const NameSortEntry entry_a = name_sort_entry(&a);
-        const NameSortEntry entry_b = name_sort_entry(&b);
-        ASSERT_EQ(name_key_after(entry_a, entry_b), names_after(a, b)) << "pair " << i;
-        ASSERT_EQ(name_key_after_portable(entry_a, entry_b), names_after(a, b)) << "pair " << i;
+        ASSERT_EQ(name_key_after(padded_name_key(&a), padded_name_key(&b)), names_after(a, b))
+            << "pair " << i;
     }
 }
 
 // Names that a key of only the first bytes, or raw bytes without the trimming, would order
 // wrongly: long shared beginnings, differences in the last bytes, trailing blanks against bytes
-// below the blank, zero bytes inside, one-character and all-blank names, an empty key.
+// below the blank, zero bytes inside, one-character and all-blank names, an empty key, and the
+// keys of all zero and all one bits that the sweep keeps before and after the records.
 std::vector<std::string> hostile_names() {
     const std::string shared(24, 'S');
     std::vector<std::string> names = {
@@ -161,18 +160,18 @@ std::vector<std::string> random_names(std::mt19937& random, std::size_t count) {
     return names;
 }
 
-std::vector<const Record*> records_of(const std::vector<NameSortEntry>& entries) {
-    std::vector<const Record*> records;
-    for (const NameSortEntry& entry : entries) {
-        records.push_back(entry.record);
-    }
-    return records;
-}
-
 std::vector<const Record*> records_of(const SelectionList& list) {
     std::vector<const Record*> records;
     for (const SelectionNode* node = list.head; node != nullptr; node = node->next) {
         records.push_back(node->record);
+    }
+    return records;
+}
+
+std::vector<const Record*> records_of(const NameSortEntry* entries, std::size_t count) {
+    std::vector<const Record*> records;
+    for (std::size_t i = 0; i < count; ++i) {
+        records.push_back(entries[i].record);
     }
     return records;
 }
@@ -189,20 +188,17 @@ std::vector<const Record*> addresses_of(const std::vector<Record>& records) {
 // swaps in it, mean the same pass.
 void expect_same_passes_one_at_a_time(const std::vector<Record>& records) {
     SelectionList list = list_of(records);
-    std::vector<NameSortEntry> entries;
-    for (const Record& record : records) {
-        entries.push_back(name_sort_entry(&record));
-    }
+    NameSortEntry* entries = gather_name_sort_entries(list);
     for (std::size_t pass = 1; pass <= records.size(); ++pass) {
         const std::int64_t plain_swaps = reference_pass(list, compare_names);
-        const auto swaps =
-            static_cast<std::int64_t>(name_sort_pass(entries.data(), entries.size()));
+        const auto swaps = static_cast<std::int64_t>(name_sort_pass(entries, records.size()));
         ASSERT_EQ(swaps, plain_swaps) << "pass " << pass;
-        ASSERT_EQ(records_of(entries), records_of(list)) << "pass " << pass;
+        ASSERT_EQ(records_of(entries, records.size()), records_of(list)) << "pass " << pass;
         if (plain_swaps == 0) {
             break;
         }
     }
+    scatter_name_sort_entries(entries, list);
     release_selection(list);
 }
 
@@ -211,40 +207,42 @@ void expect_same_passes_one_at_a_time(const std::vector<Record>& records) {
 // first pass without a swap, and must change nothing there.
 void expect_same_passes_in_sweeps(const std::vector<Record>& records) {
     for (std::size_t depth = 1; depth <= wavefront_depth; ++depth) {
-        SelectionList list = list_of(records);
+        SelectionList plain = list_of(records);
         std::vector<std::int64_t> plain_swaps;
         for (std::size_t pass = 0; pass < depth; ++pass) {
-            plain_swaps.push_back(reference_pass(list, compare_names));
+            plain_swaps.push_back(reference_pass(plain, compare_names));
         }
-        std::vector<const Record*> swept = addresses_of(records);
-        NameWavefront* wavefront = name_wavefront_start(swept.data(), swept.size());
+        SelectionList swept = list_of(records);
+        NameSortEntry* entries = gather_name_sort_entries(swept);
         std::size_t swaps[wavefront_depth];
-        name_wavefront_sweep(wavefront, depth, swaps);
-        name_wavefront_finish(wavefront, swept.data());
+        name_wavefront_start(entries, records.size());
+        name_wavefront_sweep(entries, records.size(), depth, swaps);
+        name_wavefront_finish(entries, records.size());
+        scatter_name_sort_entries(entries, swept);
         for (std::size_t pass = 0; pass < depth; ++pass) {
             ASSERT_EQ(static_cast<std::int64_t>(swaps[pass]), plain_swaps[pass])
                 << "pass " << pass + 1 << " of a sweep of " << depth;
         }
-        ASSERT_EQ(swept, records_of(list)) << "after a sweep of " << depth;
-        release_selection(list);
+        ASSERT_EQ(records_of(swept), records_of(plain)) << "after a sweep of " << depth;
+        release_selection(plain);
+        release_selection(swept);
     }
 }
 
-// The whole sort: the same records in the same order after the same passes and swaps.
-void expect_same_sort(const std::vector<Record>& records) {
+// The whole sort: the same records in the same order after the same passes, comparisons and
+// swaps as the plain sort counted through compare_names.
+void expect_same_sort(SortPath path, const std::vector<Record>& records) {
     SelectionList plain = list_of(records);
     ReferenceTally plain_tally;
-    plain = reference_sort(plain, compare_names, &plain_tally);
-    SelectionList fast = list_of(records);
+    plain = reference_sort(plain, plain_tally);
     SortTally tally;
-    fast = sort_by_name(fast, tally);
+    const SelectionList sorted = sort_on(path, list_of(records), tally);
     EXPECT_EQ(tally.passes, plain_tally.passes);
+    EXPECT_EQ(tally.comparisons, plain_tally.comparisons);
     EXPECT_EQ(tally.swaps, plain_tally.swaps);
-    EXPECT_EQ(tally.comparisons,
-              std::int64_t{tally.passes} * std::max<std::int64_t>(0, fast.count - 1));
-    EXPECT_EQ(records_of(fast), records_of(plain));
+    EXPECT_EQ(records_of(sorted), records_of(plain));
     release_selection(plain);
-    release_selection(fast);
+    release_selection(sorted);
 }
 
 // Lists to sort, drawn from a pool of names with repeats.
@@ -266,9 +264,17 @@ const ListSource list_sources[] = {
          const std::vector<std::string> pool = random_names(random, 1 + random() % 80);
          return random_list(random, pool, 1 + static_cast<std::size_t>(random() % 120));
      }},
+    // Each comparison's deciding byte at every word boundary of the key and at its end.
+    {"telling bytes at word boundaries", 9, 200,
+     [](std::mt19937& random, int list) {
+         constexpr std::size_t starts[] = {0, 6, 7, 8, 15, 16, 23, 24, 29, 31};
+         const std::vector<std::string> pool = windowed_names(
+             starts[static_cast<std::size_t>(list) % std::size(starts)], list % 2 == 0 ? 'm' : ' ');
+         return random_list(random, pool, 1 + static_cast<std::size_t>(random() % 100));
+     }},
 };
 
-using NameSortPasses = OnEachSortPath<NameSortPath>;
+using NameSortPasses = OnEachSortPath<SortPath>;
 
 TEST_P(NameSortPasses, EqualThePlainPasses) {
     for (const ListSource& source : list_sources) {
@@ -276,12 +282,12 @@ TEST_P(NameSortPasses, EqualThePlainPasses) {
         for (int list = 0; list < source.lists; ++list) {
             const std::vector<Record> records = source.draw(random, list);
             SCOPED_TRACE(std::string(source.what) + ", list " + std::to_string(list));
-            if (GetParam() == NameSortPath::wavefront) {
+            if (GetParam() == SortPath::wavefront) {
                 expect_same_passes_in_sweeps(records);
             } else {
                 expect_same_passes_one_at_a_time(records);
             }
-            expect_same_sort(records);
+            expect_same_sort(GetParam(), records);
         }
     }
 }
@@ -299,7 +305,7 @@ TEST_P(NameSortPasses, StopAtThePassLimit) {
         }
         const auto n = static_cast<std::int64_t>(count);
         SortTally tally;
-        const SelectionList list = sort_by_name(list_of(descending), tally);
+        const SelectionList list = sort_on(GetParam(), list_of(descending), tally);
         EXPECT_EQ(tally.passes, n);
         EXPECT_EQ(tally.comparisons, n * std::max<std::int64_t>(0, n - 1));
         EXPECT_EQ(tally.swaps, n * (n - 1) / 2);
@@ -307,73 +313,132 @@ TEST_P(NameSortPasses, StopAtThePassLimit) {
         std::reverse(ascending.begin(), ascending.end());
         EXPECT_EQ(records_of(list), ascending);
         release_selection(list);
-        expect_same_sort(descending);
+        expect_same_sort(GetParam(), descending);
     }
 }
 
 // Names in order but for the smallest, put at position p - 1: it moves one place a pass, so p - 1
 // passes swap one pair each and pass p swaps nothing, wherever p falls in a sweep.
+std::vector<Record> one_out_of_place(std::size_t count, std::size_t passes) {
+    std::vector<Record> records;
+    for (std::size_t i = 1; i < count; ++i) {
+        records.push_back(record_with_name("Name " + std::to_string(100000 + i)));
+    }
+    records.insert(records.begin() + static_cast<std::ptrdiff_t>(passes - 1),
+                   record_with_name("Name 100000"));
+    return records;
+}
+
 TEST_P(NameSortPasses, StopAfterThePassThatSwapsNothing) {
     constexpr std::size_t depth = wavefront_depth;
     constexpr std::size_t count = 3 * depth + 5;
     for (const std::size_t passes : {std::size_t{1}, std::size_t{2}, std::size_t{3}, depth - 1,
                                      depth, depth + 1, 2 * depth - 1, 2 * depth + 1, 3 * depth}) {
         SCOPED_TRACE(std::to_string(passes) + " passes");
-        std::vector<Record> records;
-        for (std::size_t i = 1; i < count; ++i) {
-            records.push_back(record_with_name("Name " + std::to_string(1000 + i)));
-        }
-        records.insert(records.begin() + static_cast<std::ptrdiff_t>(passes - 1),
-                       record_with_name("Name 1000"));
+        const std::vector<Record> records = one_out_of_place(count, passes);
         SortTally tally;
-        const SelectionList list = sort_by_name(list_of(records), tally);
+        const SelectionList list = sort_on(GetParam(), list_of(records), tally);
         EXPECT_EQ(tally.passes, static_cast<std::int32_t>(passes));
         EXPECT_EQ(tally.swaps, static_cast<std::int64_t>(passes - 1));
         EXPECT_EQ(tally.comparisons, static_cast<std::int64_t>(passes * (count - 1)));
         EXPECT_EQ(records_of(list).front(), &records[passes - 1]);
         release_selection(list);
+        expect_same_sort(GetParam(), records);
     }
 }
 
-std::vector<std::int32_t> reported_passes;
-std::vector<std::int32_t> reported_limits;
+struct Report {
+    std::int32_t passes_made;
+    std::int32_t pass_limit;
+};
 
-void record_progress(std::int32_t passes_made, std::int32_t pass_limit) {
-    reported_passes.push_back(passes_made);
-    reported_limits.push_back(pass_limit);
+std::vector<Report> reports;
+
+void record_report(std::int32_t passes_made, std::int32_t pass_limit) {
+    reports.push_back({passes_made, pass_limit});
 }
 
-// A long sort reports the passes it has made, now and then and always growing, against the
-// list's count; a short one, of a few thousand comparisons, reports nothing.
-TEST_P(NameSortPasses, TellTheProgressFunctionThePassesMade) {
-    for (const std::size_t count : {std::size_t{100}, std::size_t{4000}}) {
-        SCOPED_TRACE(std::to_string(count) + " names");
-        std::vector<Record> descending;
-        for (std::size_t i = count; i > 0; --i) {
-            descending.push_back(record_with_name("Name " + std::to_string(100000 + i)));
-        }
-        reported_passes.clear();
-        reported_limits.clear();
+// The promised spacing of the reports, in comparisons.
+constexpr std::int64_t report_spacing = std::int64_t{1} << 22;
+
+// A report comes at the first break between runs of passes (one pass, or one sweep) once
+// report_spacing comparisons have been made since the last report, and never before; a sort of
+// fewer comparisons reports nothing. The long lists end at the pass limit and, part-way
+// through a sweep, at an early exit.
+TEST_P(NameSortPasses, ReportTheProgressAtThePromisedSpacing) {
+    const std::size_t run = GetParam() == SortPath::wavefront ? wavefront_depth : 1;
+    struct Case {
+        const char* what;
+        std::vector<Record> records;
+    };
+    std::vector<Record> descending;
+    for (std::size_t i = 4000; i > 0; --i) {
+        descending.push_back(record_with_name("Name " + std::to_string(100000 + i)));
+    }
+    const Case cases[] = {
+        {"100 names in descending order",
+         std::vector<Record>(descending.end() - 100, descending.end())},
+        {"4000 names in descending order", descending},
+        {"3000 names, one 2996 places out", one_out_of_place(3000, 2997)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reports.clear();
         SortTally tally;
-        const SelectionList list = sort_by_name(list_of(descending), tally, record_progress);
+        const SelectionList list = sort_on(GetParam(), list_of(c.records), tally, record_report);
         release_selection(list);
-        if (count == 100) {
-            EXPECT_TRUE(reported_passes.empty());
-            continue;
+        const auto comparisons_a_pass = static_cast<std::int64_t>(c.records.size() - 1);
+        std::int32_t last = 0;
+        for (const Report& report : reports) {
+            SCOPED_TRACE("the report at " + std::to_string(report.passes_made) + " passes");
+            EXPECT_EQ(report.pass_limit, static_cast<std::int32_t>(c.records.size()));
+            EXPECT_LE(report.passes_made, tally.passes);
+            const std::int64_t since_last = std::int64_t{report.passes_made - last};
+            EXPECT_GE(since_last * comparisons_a_pass, report_spacing) << "too soon";
+            EXPECT_LT((since_last - static_cast<std::int64_t>(run)) * comparisons_a_pass,
+                      report_spacing)
+                << "a run later than due";
+            EXPECT_TRUE(report.passes_made % static_cast<std::int32_t>(run) == 0 ||
+                        report.passes_made == tally.passes)
+                << "within a sweep";
+            last = report.passes_made;
         }
-        // 16 million comparisons: a report about every four million.
-        ASSERT_GE(reported_passes.size(), 2u);
-        EXPECT_TRUE(std::is_sorted(reported_passes.begin(), reported_passes.end()));
-        EXPECT_EQ(std::adjacent_find(reported_passes.begin(), reported_passes.end()),
-                  reported_passes.end());
-        EXPECT_GT(reported_passes.front(), 0);
-        EXPECT_LE(reported_passes.back(), tally.passes);
-        EXPECT_EQ(std::count(reported_limits.begin(), reported_limits.end(),
-                             static_cast<std::int32_t>(count)),
-                  static_cast<std::ptrdiff_t>(reported_limits.size()));
+        EXPECT_LT(std::int64_t{tally.passes - last} * comparisons_a_pass, report_spacing)
+            << "a report missing at the end";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, NameSortPasses, testing::ValuesIn(sort_paths), sort_path_test_name);
+
+// Which way the passes run. Not skipped anywhere: where the build holds the wavefront and the
+// processor has AVX2, a sort that may sweep and does not fails here.
+TEST(SortPath, SweepsWhereTheProcessorHasTheWavefront) {
+    EXPECT_EQ(name_wavefront_available(), wavefront_expected());
+    const struct {
+        SortPath path;
+        std::size_t count;
+        bool sweeps; // where the wavefront is expected
+    } cases[] = {
+        {SortPath::fastest, 1000, true},
+        {SortPath::fastest, 2, false},
+        {SortPath::wavefront, 2, true},
+        {SortPath::wavefront, 1000, true},
+        {SortPath::one_pass_at_a_time, 1000, false},
+        {SortPath::fastest, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(sort_path_name(c.path) + ", " + std::to_string(c.count) + " names");
+        std::vector<Record> records;
+        for (std::size_t i = c.count; i > 0; --i) {
+            records.push_back(record_with_name("Name " + std::to_string(100000 + i)));
+        }
+        SortTally tally;
+        const SelectionList list =
+            sort_by_name(list_of(records), {.tally = &tally, .path = c.path});
+        EXPECT_EQ(tally.swept, c.sweeps && wavefront_expected());
+        EXPECT_EQ(tally.passes, static_cast<std::int32_t>(c.count));
+        release_selection(list);
+    }
+}
 
 } // namespace

@@ -23,27 +23,33 @@ inline std::int64_t reference_pass(SelectionList list, RecordComparator comparat
     return swaps;
 }
 
-// What the plain sort did.
+// What the plain sort did; its comparisons are those that it made through compare_names.
 struct ReferenceTally {
     std::int32_t passes = 0;
+    std::int64_t comparisons = 0;
     std::int64_t swaps = 0;
 };
 
+inline std::int64_t names_compared = 0;
+
+inline std::int32_t counting_compare_names(const Record* a, const Record* b) {
+    ++names_compared;
+    return compare_names(a, b);
+}
+
 // Passes until one swaps nothing or `count` passes are made; no pass at all for an empty list.
-inline SelectionList reference_sort(SelectionList list, RecordComparator comparator,
-                                    ReferenceTally* tally = nullptr) {
-    ReferenceTally made;
+inline SelectionList reference_sort(SelectionList list, ReferenceTally& tally) {
+    tally = ReferenceTally{};
+    names_compared = 0;
     bool sorted = false;
     if (list.count > 0) {
-        while (!sorted && made.passes < list.count) {
-            const std::int64_t swaps = reference_pass(list, comparator);
+        while (!sorted && tally.passes < list.count) {
+            const std::int64_t swaps = reference_pass(list, counting_compare_names);
             sorted = swaps == 0;
-            made.swaps += swaps;
-            ++made.passes;
+            tally.swaps += swaps;
+            ++tally.passes;
         }
     }
-    if (tally != nullptr) {
-        *tally = made;
-    }
+    tally.comparisons = names_compared;
     return list;
 }

@@ -1,4 +1,4 @@
-#include "reference_sort.h"
+#include "selection/name_sort.h"
 #include "selection/select_at_least.h"
 #include "selection/selection_list.h"
 #include "sort_paths.h"
@@ -17,13 +17,6 @@
 #include <vector>
 
 namespace {
-
-int comparisons = 0;
-
-std::int32_t counting_compare_names(const Record* a, const Record* b) {
-    ++comparisons;
-    return compare_names(a, b);
-}
 
 std::vector<SelectionNode*> nodes_of(const SelectionList& list) {
     std::vector<SelectionNode*> nodes;
@@ -62,7 +55,7 @@ struct SortCase {
     const char* what;
     std::vector<std::string> names;  // in append order
     std::vector<std::size_t> sorted; // append positions in sorted order
-    int comparisons;
+    std::int64_t comparisons;
 };
 
 // A failing case is reported by its description.
@@ -70,13 +63,24 @@ void PrintTo(const SortCase& c, std::ostream* out) {
     *out << c.what;
 }
 
+// n distinct names in descending order: n passes of n - 1 comparisons, the last one swapping
+// nothing.
+SortCase descending(const char* what, std::size_t n) {
+    SortCase c{what, {}, {}, static_cast<std::int64_t>(n * (n - 1))};
+    for (std::size_t i = 0; i < n; ++i) {
+        c.names.push_back("Name " + std::to_string(100 + n - i));
+        c.sorted.push_back(n - 1 - i);
+    }
+    return c;
+}
+
 const SortCase sort_cases[] = {
     {"empty list", {}, {}, 0},
     {"one record", {"Ivanov"}, {0}, 0},
     {"already ascending", {"A", "B", "C", "D", "E"}, {0, 1, 2, 3, 4}, 4},
-    // n distinct names in descending order: n passes of n - 1 comparisons, the last one
-    // swapping nothing.
-    {"descending", {"E", "D", "C", "B", "A"}, {4, 3, 2, 1, 0}, 20},
+    descending("descending", 5),
+    // Long enough for the query's sort to sweep, where the processor can.
+    descending("twenty descending", 20),
     {"equal names keep append order", {"B", "A", "B", "A", "B"}, {1, 3, 0, 2, 4}, 12},
     {"names differing in trailing blanks are equal",
      {"Ivanov  ", "Ivanov", "Abel", "Ivanov "},
@@ -85,8 +89,8 @@ const SortCase sort_cases[] = {
     {"unsigned byte order", {"\xC0", "z", "\xFF", "0"}, {3, 1, 0, 2}, 12},
 };
 
-// Sorts the case's records with `sort`, which returns the comparisons it made, and checks the
-// order, the count and that the nodes stay as they were.
+// Sorts the case's records with `sort` and checks the order and that the nodes stay as they
+// were.
 template <class Sort> void check_sort(const SortCase& c, Sort sort) {
     std::vector<Record> records;
     for (const std::string& name : c.names) {
@@ -95,10 +99,8 @@ template <class Sort> void check_sort(const SortCase& c, Sort sort) {
     const SelectionList list = list_of(records);
     const std::vector<SelectionNode*> nodes_before = nodes_of(list);
 
-    std::int64_t made = 0;
-    const SelectionList sorted = sort(list, made);
+    const SelectionList sorted = sort(list);
 
-    EXPECT_EQ(made, c.comparisons);
     EXPECT_EQ(sorted.head, list.head);
     EXPECT_EQ(sorted.tail, list.tail);
     EXPECT_EQ(sorted.count, list.count);
@@ -107,29 +109,26 @@ template <class Sort> void check_sort(const SortCase& c, Sort sort) {
     release_selection(sorted);
 }
 
-using SortSelection = testing::TestWithParam<SortCase>;
+using SortByNameAsTheQueryCallsIt = testing::TestWithParam<SortCase>;
 
-// The plain sort, every comparison counted through the comparator.
-TEST_P(SortSelection, SortsStablyWithinTheExpectedComparisons) {
-    check_sort(GetParam(), [](SelectionList list, std::int64_t& made) {
-        comparisons = 0;
-        const SelectionList sorted = reference_sort(list, counting_compare_names);
-        made = comparisons;
-        return sorted;
-    });
+// The one-argument call of the query and the fuzzers, on whichever path it takes here.
+TEST_P(SortByNameAsTheQueryCallsIt, SortsStablyInPlace) {
+    check_sort(GetParam(), [](SelectionList list) { return sort_by_name(list); });
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SortSelection, testing::ValuesIn(sort_cases), case_name<SortCase>);
+INSTANTIATE_TEST_SUITE_P(Cases, SortByNameAsTheQueryCallsIt, testing::ValuesIn(sort_cases),
+                         case_name<SortCase>);
 
 // The program's sort, which compares keys without calling compare_names, and counts its
-// comparisons as its passes make them: count - 1 a pass. Each case runs on each path.
-using SortByNameOnEachPath = OnEachSortPath<std::tuple<SortCase, NameSortPath>>;
+// comparisons as its passes make them. Each case runs on each path.
+using SortByNameOnEachPath = OnEachSortPath<std::tuple<SortCase, SortPath>>;
 
-TEST_P(SortByNameOnEachPath, MakesTheSamePassesAndComparisons) {
-    check_sort(std::get<0>(GetParam()), [](SelectionList list, std::int64_t& made) {
+TEST_P(SortByNameOnEachPath, MakesTheExpectedComparisons) {
+    const SortCase& c = std::get<0>(GetParam());
+    check_sort(c, [&c](SelectionList list) {
         SortTally tally;
-        const SelectionList sorted = sort_by_name(list, tally);
-        made = tally.comparisons;
+        const SelectionList sorted = sort_on(std::get<1>(GetParam()), list, tally);
+        EXPECT_EQ(tally.comparisons, c.comparisons);
         return sorted;
     });
 }
@@ -137,7 +136,7 @@ TEST_P(SortByNameOnEachPath, MakesTheSamePassesAndComparisons) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SortByNameOnEachPath,
     testing::Combine(testing::ValuesIn(sort_cases), testing::ValuesIn(sort_paths)),
-    [](const testing::TestParamInfo<std::tuple<SortCase, NameSortPath>>& parameter) {
+    [](const testing::TestParamInfo<std::tuple<SortCase, SortPath>>& parameter) {
         const testing::TestParamInfo<SortCase> of_case(std::get<0>(parameter.param),
                                                        parameter.index);
         return case_name(of_case) + "_" + sort_path_name(std::get<1>(parameter.param));
