@@ -53,12 +53,14 @@ SYSTEM_PYTHON = "/usr/bin/python3"
 
 
 def recode_dos_cyrillic(data: bytes) -> bytes:
-    """The program's conversion from code page 866 to Windows-1251 (Ё and ё stay as bytes)."""
+    """The program's conversion from code page 866 to Windows-1251 (the last row to the same
+    characters, 0xF9, 0xFB and 0xFE as they are)."""
     table = bytearray(range(256))
     for value in range(0x80, 0xB0):
         table[value] = value + 0x40
     for value in range(0xE0, 0xF0):
         table[value] = value + 0x10
+    table[0xF0:0x100] = bytes.fromhex("A8B8AABAAFBFA1A2B0F9B7FBB9A4FEA0")
     return data.translate(bytes(table))
 
 
