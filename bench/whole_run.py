@@ -22,7 +22,7 @@ a run), and not at all when it would select more than --big-limit rows. Peak mem
 /usr/bin/time -v. Results go to Markdown tables, a JSON file and a PNG plot (gnuplot) in the
 output folder.
 
-Usage: bench/whole_run.py [--build build/release] [--runs 5] [--big-runs 3] [--big-limit 50000]
+Usage: bench/whole_run.py [--build build/bench] [--runs 5] [--big-runs 3] [--big-limit 50000]
                           [--out build/whole-run] [--records 4000,100000,1000000,2000000]
                           [--lawyers 30,1000] [--spread even|skewed]
                           [--sample path/to/depositors-sample] [--peer-python /usr/bin/python3]
@@ -440,7 +440,7 @@ def plot(results, out: Path):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--build", default="build/release", type=Path,
+    parser.add_argument("--build", default="build/bench", type=Path,
                         help="build tree holding depositors and depositors-sample")
     parser.add_argument("--runs", default=5, type=int,
                         help="timed runs of each measurement, at the least")
@@ -464,7 +464,7 @@ def main():
     for tool in (args.build / "depositors", sample):
         if not tool.exists():
             sys.exit(f"whole_run.py: no {tool}; build it first, e.g. "
-                     "cmake --preset release && cmake --build build/release")
+                     "cmake --preset bench && cmake --build --preset bench")
     ensure_tools()
     peer_version = subprocess.run([args.peer_python, "--version"], capture_output=True,
                                   text=True, check=True).stdout.strip()

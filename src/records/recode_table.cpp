@@ -5,12 +5,6 @@
 
 namespace {
 
-// Code page 866's last row by its low four bits: the Windows-1251 byte of the same character,
-// or the byte itself for the three characters Windows-1251 lacks (0xF9, 0xFB, 0xFE).
-constexpr unsigned char last_row_in_windows_1251[16] = {
-    0xA8, 0xB8, 0xAA, 0xBA, 0xAF, 0xBF, 0xA1, 0xA2, 0xB0, 0xF9, 0xB7, 0xFB, 0xB9, 0xA4, 0xFE, 0xA0,
-};
-
 constexpr std::array<unsigned char, 256> make_dos_to_windows_table() {
     std::array<unsigned char, 256> table{};
     for (unsigned value = 0; value < 256; ++value) {

@@ -1,72 +1,86 @@
-// The conversion sixteen bytes at a time with SSE2, which every x86-64 processor has. The
-// letters follow two ranges with one gain each; the last row of code page 866 has no such rule,
-// and its bytes, rare in text, go through the table afterwards.
+// The conversion sixteen bytes at a time with SSSE3, chosen at run time: nearly every x86-64
+// processor has it, and one without takes the table. Two byte shuffles look up each byte's gain,
+// one by its high four bits (its row of 16 values: А..п gain 0x40, р..я 0x10) and one by its low
+// four bits for the last row, whose characters follow no rule. No branch depends on the text, so
+// names with ё cost the same as names without.
 #include "records/recode.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
-#include <bit>
-#include <cstdint>
+#include <array>
 
 namespace {
 
-// Bytes from `first` to `first` + `span` as all ones, others as zero: an unsigned range test,
-// since a byte below `first` wraps above `span` and saturates to a non-zero excess.
-__m128i in_range(__m128i bytes, char first, char span) {
-    const __m128i offset = _mm_sub_epi8(bytes, _mm_set1_epi8(first));
-    return _mm_cmpeq_epi8(_mm_subs_epu8(offset, _mm_set1_epi8(span)), _mm_setzero_si128());
-}
+// The gain of each column of the last row: its Windows-1251 byte less its code page 866 byte.
+constexpr std::array<char, 16> last_row_gains = [] {
+    std::array<char, 16> gains{};
+    for (unsigned column = 0; column < 16; ++column) {
+        gains[column] = static_cast<char>(last_row_in_windows_1251[column] - (0xF0 + column));
+    }
+    return gains;
+}();
 
-// Converts the letters among the bytes at `at` that `texts` marks and returns a bit for each
-// marked byte of the last row (0xF0..0xFF), which it leaves as read: neither gain range holds
-// it, so the table later converts it once, by its value as read.
-std::uint32_t recode_16_at(char* at, __m128i texts) {
+// Converts the bytes of the 16 at `at` that `texts` marks; the others keep their value.
+[[gnu::target("ssse3")]] void recode_16_at(char* at, __m128i texts) {
     auto* lane = reinterpret_cast<__m128i*>(at);
     const __m128i bytes = _mm_loadu_si128(lane);
-    const __m128i gain = _mm_or_si128(
-        _mm_and_si128(in_range(bytes, static_cast<char>(0x80), 0x2F), _mm_set1_epi8(0x40)),
-        _mm_and_si128(in_range(bytes, static_cast<char>(0xE0), 0x0F), _mm_set1_epi8(0x10)));
+    const __m128i four_bits = _mm_set1_epi8(0x0F);
+    const __m128i row = _mm_and_si128(_mm_srli_epi16(bytes, 4), four_bits);
+    const __m128i column = _mm_and_si128(bytes, four_bits);
+    const __m128i row_gains =
+        _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0x40, 0x40, 0x40, 0, 0, 0, 0x10, 0);
+    const __m128i in_last_row = _mm_cmpeq_epi8(row, four_bits);
+    const __m128i last_row_gain = _mm_shuffle_epi8(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(last_row_gains.data())), column);
+    const __m128i gain =
+        _mm_or_si128(_mm_shuffle_epi8(row_gains, row), _mm_and_si128(in_last_row, last_row_gain));
     _mm_storeu_si128(lane, _mm_add_epi8(bytes, _mm_and_si128(gain, texts)));
-    const __m128i last_row = _mm_cmpeq_epi8(_mm_max_epu8(bytes, _mm_set1_epi8(-16)), bytes);
-    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_and_si128(last_row, texts)));
 }
 
-// The table's conversion of the bytes at `at` whose bits `marked` holds.
-void recode_marked_by_table(char* at, std::uint64_t marked) {
-    for (; marked != 0; marked &= marked - 1) {
-        recode_text_by_table(at + std::countr_zero(marked), 1);
-    }
-}
-
-} // namespace
-
-void recode_text(char* bytes, std::size_t length) {
+[[gnu::target("ssse3")]] void recode_text_by_vector(char* bytes, std::size_t length) {
     const __m128i every_byte = _mm_set1_epi8(-1);
     std::size_t at = 0;
     for (; at + 16 <= length; at += 16) {
-        if (const std::uint32_t last_row = recode_16_at(bytes + at, every_byte); last_row != 0) {
-            recode_marked_by_table(bytes + at, last_row);
-        }
+        recode_16_at(bytes + at, every_byte);
     }
     recode_text_by_table(bytes + at, length - at);
 }
 
 // A record is four lanes of 16 bytes: full_name fills the first two and lawyer the last, and
 // the third holds sum (32, 33) and date (34..41), which stay, before lawyer's first six bytes.
-// One test a record finds the last row's bytes, in few records of most files.
-void recode_record_texts(Record* records, std::int32_t count) {
+[[gnu::target("ssse3")]] void recode_record_texts_by_vector(Record* records, std::int32_t count) {
     static_assert(sizeof(Record) == 64 && offsetof(Record, lawyer) == 42);
     const __m128i every_byte = _mm_set1_epi8(-1);
     const __m128i lawyer_start =
         _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1, -1, -1, -1, -1, -1);
     auto* bytes = reinterpret_cast<char*>(records);
     for (std::int32_t i = 0; i < count; ++i, bytes += sizeof(Record)) {
-        const std::uint64_t last_row = std::uint64_t{recode_16_at(bytes, every_byte)} |
-                                       std::uint64_t{recode_16_at(bytes + 16, every_byte)} << 16 |
-                                       std::uint64_t{recode_16_at(bytes + 32, lawyer_start)} << 32 |
-                                       std::uint64_t{recode_16_at(bytes + 48, every_byte)} << 48;
-        if (last_row != 0) {
-            recode_marked_by_table(bytes, last_row);
-        }
+        recode_16_at(bytes, every_byte);
+        recode_16_at(bytes + 16, every_byte);
+        recode_16_at(bytes + 32, lawyer_start);
+        recode_16_at(bytes + 48, every_byte);
+    }
+}
+
+bool has_ssse3() {
+    static const bool available = __builtin_cpu_supports("ssse3") != 0;
+    return available;
+}
+
+} // namespace
+
+void recode_text(char* bytes, std::size_t length) {
+    if (has_ssse3()) {
+        recode_text_by_vector(bytes, length);
+    } else {
+        recode_text_by_table(bytes, length);
+    }
+}
+
+void recode_record_texts(Record* records, std::int32_t count) {
+    if (has_ssse3()) {
+        recode_record_texts_by_vector(records, count);
+    } else {
+        recode_record_texts_by_table(records, count);
     }
 }
