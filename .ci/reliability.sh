@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Reliability stages: each fuzz target for a fixed time (any finding fails the run), then the
-# end-to-end sessions under valgrind. Expects the dev workflow to have built build/dev.
-# FUZZ_SECONDS sets the time per target (60 by default).
+# Reliability stages: each fuzz target for a fixed time (any finding fails the run), and while
+# they run, on other cores, the end-to-end sessions under valgrind. Expects the dev workflow to
+# have built build/dev. FUZZ_SECONDS sets the time per target (60 by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -37,6 +37,15 @@ for target in "${targets[@]}"; do
         -artifact_prefix=build/fuzz/findings/"$target"- >build/fuzz/"$target".log 2>&1 &
     pids+=($!)
 done
+echo "== end-to-end sessions under valgrind, while the fuzz targets run"
+# Each session is required: a script that has gone missing fails the stage instead of being
+# passed over.
+valgrind=(valgrind -q --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite,possible)
+sessions_failed=0
+python3 tests/dialogue/e2e.py build/dev/depositors --runner "${valgrind[*]}" || sessions_failed=1
+python3 tests/faults/hostile_text.py build/dev/depositors --runner "${valgrind[*]}" \
+    || sessions_failed=1
+
 failed=0
 for i in "${!targets[@]}"; do
     target=${targets[$i]}
@@ -49,11 +58,7 @@ for i in "${!targets[@]}"; do
         failed=1
     fi
 done
-[ "$failed" -eq 0 ]
-
-echo "== end-to-end sessions under valgrind"
-# Each session is required: a script that has gone missing fails the stage instead of being
-# passed over.
-valgrind=(valgrind -q --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite,possible)
-python3 tests/dialogue/e2e.py build/dev/depositors --runner "${valgrind[*]}"
-python3 tests/faults/hostile_text.py build/dev/depositors --runner "${valgrind[*]}"
+if [ "$sessions_failed" -ne 0 ]; then
+    echo "error: an end-to-end session failed under valgrind (above)" >&2
+fi
+[ "$failed" -eq 0 ] && [ "$sessions_failed" -eq 0 ]

@@ -48,8 +48,8 @@ check_imports build/windows/depositors.exe
 
 ctest --preset windows
 
-# The zip: one folder holding the two programs of the release build and README.txt, nothing
-# else.
+# The zip: one folder holding the two programs of the release build, README.txt and
+# LICENSE.txt, nothing else.
 cmake --workflow --preset windows-release
 rm -f build/windows-release/depositors-*-win64.zip
 (cd build/windows-release && cpack)
@@ -59,8 +59,8 @@ zip=build/windows-release/$folder.zip
 [ -f "$zip" ] || { echo "cpack did not write $zip" >&2; exit 1; }
 unzip -l "$zip"
 files=$(unzip -Z1 "$zip" | grep -v '/$' | sort)
-expected=$(printf '%s\n' "$folder/README.txt" "$folder/depositors-sample.exe" \
-    "$folder/depositors.exe" | sort)
+expected=$(printf '%s\n' "$folder/LICENSE.txt" "$folder/README.txt" \
+    "$folder/depositors-sample.exe" "$folder/depositors.exe" | sort)
 if [ "$files" != "$expected" ]; then
     echo "error: $zip holds" $files "instead of" $expected >&2
     exit 1
@@ -68,15 +68,17 @@ fi
 unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT
 unzip -q "$zip" -d "$unpacked"
-# Every line of README.txt ends in CR LF.
-readme=$unpacked/$folder/README.txt
-lines=$(wc -l <"$readme")
-crlf_lines=$(grep -c $'\r$' "$readme" || true)
-if [ "$lines" -eq 0 ] || [ "$crlf_lines" -ne "$lines" ] \
-    || [ "$(tail -c 2 "$readme" | od -An -tx1 | tr -d ' ')" != 0d0a ]; then
-    echo "error: $folder/README.txt does not end every line with CR LF" >&2
-    exit 1
-fi
+# Every line of README.txt and LICENSE.txt ends in CR LF.
+for text in README.txt LICENSE.txt; do
+    path=$unpacked/$folder/$text
+    lines=$(wc -l <"$path")
+    crlf_lines=$(grep -c $'\r$' "$path" || true)
+    if [ "$lines" -eq 0 ] || [ "$crlf_lines" -ne "$lines" ] \
+        || [ "$(tail -c 2 "$path" | od -An -tx1 | tr -d ' ')" != 0d0a ]; then
+        echo "error: $folder/$text does not end every line with CR LF" >&2
+        exit 1
+    fi
+done
 check_imports "$unpacked/$folder/depositors.exe"
 check_imports "$unpacked/$folder/depositors-sample.exe"
 # The unpacked programs: a sample file, and a scripted dialogue on it that lists 30 lawyers

@@ -8,9 +8,11 @@ as depositors prints. bench/whole_run.py times it beside the program.
 """
 from collections import defaultdict
 
-# Code page 866's letters to Windows-1251's; Ё, ё and every other byte stay as they are.
-RECODE = bytes.maketrans(bytes(range(0x80, 0xB0)) + bytes(range(0xE0, 0xF0)),
-                         bytes(range(0xC0, 0xF0)) + bytes(range(0xF0, 0x100)))
+# Code page 866's letters, Ё, ё and the rest of its last row to Windows-1251's bytes of the same
+# characters; 0xF9, 0xFB, 0xFE (which Windows-1251 lacks) and every other byte stay as they are.
+RECODE = bytes.maketrans(bytes(range(0x80, 0xB0)) + bytes(range(0xE0, 0x100)),
+                         bytes(range(0xC0, 0x100))
+                         + bytes.fromhex("A8B8AABAAFBFA1A2B0F9B7FBB9A4FEA0"))
 # Control bytes and 0x98 (no character in Windows-1251) are shown as "?".
 HIDDEN = bytes([*range(0x0A), *range(0x0B, 0x20), 0x7F, 0x98])
 SHOWN = bytes.maketrans(HIDDEN, b"?" * len(HIDDEN))

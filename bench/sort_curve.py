@@ -13,7 +13,7 @@ as many as there are rows). Each --build is measured in turns, so that the machi
 on all of them alike, and each build's answer is checked against the first's before anything is
 timed. Results go to sort_curve.md, sort_curve.json and the plot sort_curve.png in --out.
 
-Usage: bench/sort_curve.py [--build build/release [--build other/build]] [--runs 5]
+Usage: bench/sort_curve.py [--build build/bench [--build other/build]] [--runs 5]
                            [--rows 100,1000,3000,10000,20000,40000] [--slow-limit 60]
                            [--records 1000000] [--lawyers 100] [--out build/sort-curve]
 """
@@ -90,7 +90,7 @@ def main():
     parser.add_argument("--lawyers", default=100, type=int)
     parser.add_argument("--out", default="build/sort-curve", type=Path)
     args = parser.parse_args()
-    builds = [build.resolve() for build in (args.build or [Path("build/release")])]
+    builds = [build.resolve() for build in (args.build or [Path("build/bench")])]
     for build in builds:
         if not (build / "depositors").exists():
             sys.exit(f"sort_curve.py: no {build / 'depositors'}; build it first")

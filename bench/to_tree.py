@@ -7,7 +7,7 @@ ends at the next question, so the run ends right after the tree is built), in an
 rotates every round, so that the machine's load falls on all of them alike. Prints the medians
 and minimums, and each build's median against cat's.
 
-Usage: bench/to_tree.py --build build/release [--build other/build] [--rounds 31]
+Usage: bench/to_tree.py --build build/bench [--build other/build] [--rounds 31]
                         [--records 1000000] [--lawyers 1000] [--spread even|skewed]
 """
 

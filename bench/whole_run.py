@@ -22,7 +22,7 @@ a run), and not at all when it would select more than --big-limit rows. Peak mem
 /usr/bin/time -v. Results go to Markdown tables, a JSON file and a PNG plot (gnuplot) in the
 output folder.
 
-Usage: bench/whole_run.py [--build build/release] [--runs 5] [--big-runs 3] [--big-limit 50000]
+Usage: bench/whole_run.py [--build build/bench] [--runs 5] [--big-runs 3] [--big-limit 50000]
                           [--out build/whole-run] [--records 4000,100000,1000000,2000000]
                           [--lawyers 30,1000] [--spread even|skewed]
                           [--sample path/to/depositors-sample] [--peer-python /usr/bin/python3]
@@ -53,12 +53,14 @@ SYSTEM_PYTHON = "/usr/bin/python3"
 
 
 def recode_dos_cyrillic(data: bytes) -> bytes:
-    """The program's conversion from code page 866 to Windows-1251 (Ё and ё stay as bytes)."""
+    """The program's conversion from code page 866 to Windows-1251 (the last row to the same
+    characters, 0xF9, 0xFB and 0xFE as they are)."""
     table = bytearray(range(256))
     for value in range(0x80, 0xB0):
         table[value] = value + 0x40
     for value in range(0xE0, 0xF0):
         table[value] = value + 0x10
+    table[0xF0:0x100] = bytes.fromhex("A8B8AABAAFBFA1A2B0F9B7FBB9A4FEA0")
     return data.translate(bytes(table))
 
 
@@ -438,7 +440,7 @@ def plot(results, out: Path):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--build", default="build/release", type=Path,
+    parser.add_argument("--build", default="build/bench", type=Path,
                         help="build tree holding depositors and depositors-sample")
     parser.add_argument("--runs", default=5, type=int,
                         help="timed runs of each measurement, at the least")
@@ -462,7 +464,7 @@ def main():
     for tool in (args.build / "depositors", sample):
         if not tool.exists():
             sys.exit(f"whole_run.py: no {tool}; build it first, e.g. "
-                     "cmake --preset release && cmake --build build/release")
+                     "cmake --preset bench && cmake --build --preset bench")
     ensure_tools()
     peer_version = subprocess.run([args.peer_python, "--version"], capture_output=True,
                                   text=True, check=True).stdout.strip()

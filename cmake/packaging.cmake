@@ -1,14 +1,16 @@
 # `cpack` (from a configured build directory) packs what `cmake --install` installs: on Linux
-# a Debian package of both programs and their manual pages, under /usr; for Windows a zip,
-# depositors-<version>-win64.zip, of one folder that holds both programs and README.txt.
+# a Debian package of both programs, their manual pages, the copyright file and the changelog,
+# under /usr; for Windows a zip, depositors-<version>-win64.zip, of one folder that holds both
+# programs, README.txt and LICENSE.txt.
+set(DEPOSITORS_PACKAGE_MAINTAINER "depositors developers <depositors@depositors.invalid>"
+    CACHE STRING "The packages' maintainer, as \"Name <address>\"")
+
 set(CPACK_PACKAGE_NAME depositors)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
-set(CPACK_PACKAGE_DESCRIPTION
-    "depositors loads BASE3.DAT, a file of 64-byte depositor records, groups them by lawyer and \
-answers queries in a console dialogue in Russian. depositors-sample writes such a file of \
-invented records.")
-set(CPACK_PACKAGE_CONTACT "depositors developers <depositors@example.org>")
+# Debian's synopsis: lower case, and not the package's name again.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "depositor records grouped by lawyer, queried in a dialogue")
+set(CPACK_PACKAGE_CONTACT "${DEPOSITORS_PACKAGE_MAINTAINER}")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 
 if(WIN32)
@@ -22,6 +24,15 @@ else()
     set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
     set(CPACK_DEBIAN_PACKAGE_SECTION utils)
     set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+    # The extended description, after the synopsis that cpack puts first: lines of at most 80
+    # characters.
+    set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "depositors loads BASE3.DAT, a file of 64-byte depositor records in code page
+866, groups the records by lawyer in a balanced tree and answers queries in a
+console dialogue in Russian: it lists the lawyers, finds the one you type and
+prints that lawyer's depositors whose sum reaches a minimum you type, sorted
+by full name, as a table.
+.
+depositors-sample writes such a file of invented records to try it on.")
     # The C and C++ runtimes the programs link: found by dpkg-shlibdeps (dpkg-dev) when it is
     # there.
     find_program(DPKG_SHLIBDEPS_PROGRAM dpkg-shlibdeps)
@@ -30,6 +41,7 @@ else()
     else()
         set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1")
     endif()
+    set(CPACK_INSTALL_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/debian/install_overrides.cmake)
 endif()
 
 include(CPack)

@@ -1,6 +1,8 @@
-// Code page 866 to Windows-1251 for the Cyrillic letters of loaded text: А..п (0x80..0xAF) gain
-// 0x40 and р..я (0xE0..0xEF) gain 0x10; every other byte, Ё and ё (0xF0, 0xF1) included, stays.
-// Each byte is converted once, by its value as read.
+// Code page 866 to Windows-1251 for loaded text: А..п (0x80..0xAF) gain 0x40, р..я (0xE0..0xEF)
+// gain 0x10, and the last row (0xF0..0xFF: Ё, ё, Є, є, Ї, ї, Ў, ў, °, ·, №, ¤, no-break space)
+// becomes the Windows-1251 byte of the same character. ∙ (0xF9), √ (0xFB) and ■ (0xFE), which
+// Windows-1251 lacks, ASCII and the box drawing 0xB0..0xDF stay. Each byte is converted once,
+// by its value as read.
 #pragma once
 
 #include "records/record.h"
@@ -8,13 +10,19 @@
 #include <cstddef>
 #include <cstdint>
 
-// One byte at a time through a table: the reference for the vector code, its tail, and the
-// whole conversion on processors without one (recode_table.cpp).
+// Code page 866's last row by its low four bits: the Windows-1251 byte of the same character,
+// or the byte itself for the three characters Windows-1251 lacks (0xF9, 0xFB, 0xFE).
+inline constexpr unsigned char last_row_in_windows_1251[16] = {
+    0xA8, 0xB8, 0xAA, 0xBA, 0xAF, 0xBF, 0xA1, 0xA2, 0xB0, 0xF9, 0xB7, 0xFB, 0xB9, 0xA4, 0xFE, 0xA0,
+};
+
+// Through a table, eight bytes loaded and stored at a time: the reference for the vector code,
+// its tail, and the whole conversion on processors without a vector form (recode_table.cpp).
 void recode_text_by_table(char* bytes, std::size_t length);
 void recode_record_texts_by_table(Record* records, std::int32_t count);
 
-// The conversion the loader uses: sixteen bytes at a time with SSE2 on x86-64
-// (recode_x86_64.cpp), the table elsewhere (recode_portable.cpp).
+// The conversion the loader uses: sixteen bytes at a time with SSSE3 on x86-64 processors that
+// have it (recode_x86_64.cpp), the table on the others and elsewhere (recode_portable.cpp).
 void recode_text(char* bytes, std::size_t length);
 // full_name and lawyer of each record; sum and date stay as they are.
 void recode_record_texts(Record* records, std::int32_t count);

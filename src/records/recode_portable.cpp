@@ -1,4 +1,4 @@
-// The conversion on processors without a vector form of it: the table, a byte at a time.
+// The conversion on processors without a vector form of it: the table (recode_table.cpp).
 #include "records/recode.h"
 
 void recode_text(char* bytes, std::size_t length) {

@@ -13,6 +13,8 @@ constexpr std::array<unsigned char, 256> make_dos_to_windows_table() {
             converted = value + 0x40;
         } else if (value >= 0xE0 && value <= 0xEF) {
             converted = value + 0x10;
+        } else if (value >= 0xF0) {
+            converted = last_row_in_windows_1251[value - 0xF0];
         }
         table[value] = static_cast<unsigned char>(converted);
     }

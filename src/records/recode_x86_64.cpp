@@ -1,33 +1,43 @@
-// The conversion sixteen bytes at a time with SSE2, which every x86-64 processor has.
+// The conversion sixteen bytes at a time with SSSE3, chosen at run time: nearly every x86-64
+// processor has it, and one without takes the table. Two byte shuffles look up each byte's gain,
+// one by its high four bits (its row of 16 values: А..п gain 0x40, р..я 0x10) and one by its low
+// four bits for the last row, whose characters follow no rule. No branch depends on the text, so
+// names with ё cost the same as names without.
 #include "records/recode.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
+
+#include <array>
 
 namespace {
 
-// Bytes from `first` to `first` + `span` as all ones, others as zero: an unsigned range test,
-// since a byte below `first` wraps above `span` and saturates to a non-zero excess.
-__m128i in_range(__m128i bytes, char first, char span) {
-    const __m128i offset = _mm_sub_epi8(bytes, _mm_set1_epi8(first));
-    return _mm_cmpeq_epi8(_mm_subs_epu8(offset, _mm_set1_epi8(span)), _mm_setzero_si128());
-}
+// The gain of each column of the last row: its Windows-1251 byte less its code page 866 byte.
+constexpr std::array<char, 16> last_row_gains = [] {
+    std::array<char, 16> gains{};
+    for (unsigned column = 0; column < 16; ++column) {
+        gains[column] = static_cast<char>(last_row_in_windows_1251[column] - (0xF0 + column));
+    }
+    return gains;
+}();
 
-// Converts the bytes of `lane` that `texts` marks; the others keep their value.
-__m128i recode_lane(__m128i lane, __m128i texts) {
-    const __m128i gain = _mm_or_si128(
-        _mm_and_si128(in_range(lane, static_cast<char>(0x80), 0x2F), _mm_set1_epi8(0x40)),
-        _mm_and_si128(in_range(lane, static_cast<char>(0xE0), 0x0F), _mm_set1_epi8(0x10)));
-    return _mm_add_epi8(lane, _mm_and_si128(gain, texts));
-}
-
-void recode_16_at(char* at, __m128i texts) {
+// Converts the bytes of the 16 at `at` that `texts` marks; the others keep their value.
+[[gnu::target("ssse3")]] void recode_16_at(char* at, __m128i texts) {
     auto* lane = reinterpret_cast<__m128i*>(at);
-    _mm_storeu_si128(lane, recode_lane(_mm_loadu_si128(lane), texts));
+    const __m128i bytes = _mm_loadu_si128(lane);
+    const __m128i four_bits = _mm_set1_epi8(0x0F);
+    const __m128i row = _mm_and_si128(_mm_srli_epi16(bytes, 4), four_bits);
+    const __m128i column = _mm_and_si128(bytes, four_bits);
+    const __m128i row_gains =
+        _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0x40, 0x40, 0x40, 0, 0, 0, 0x10, 0);
+    const __m128i in_last_row = _mm_cmpeq_epi8(row, four_bits);
+    const __m128i last_row_gain = _mm_shuffle_epi8(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(last_row_gains.data())), column);
+    const __m128i gain =
+        _mm_or_si128(_mm_shuffle_epi8(row_gains, row), _mm_and_si128(in_last_row, last_row_gain));
+    _mm_storeu_si128(lane, _mm_add_epi8(bytes, _mm_and_si128(gain, texts)));
 }
 
-} // namespace
-
-void recode_text(char* bytes, std::size_t length) {
+[[gnu::target("ssse3")]] void recode_text_by_vector(char* bytes, std::size_t length) {
     const __m128i every_byte = _mm_set1_epi8(-1);
     std::size_t at = 0;
     for (; at + 16 <= length; at += 16) {
@@ -38,7 +48,7 @@ void recode_text(char* bytes, std::size_t length) {
 
 // A record is four lanes of 16 bytes: full_name fills the first two and lawyer the last, and
 // the third holds sum (32, 33) and date (34..41), which stay, before lawyer's first six bytes.
-void recode_record_texts(Record* records, std::int32_t count) {
+[[gnu::target("ssse3")]] void recode_record_texts_by_vector(Record* records, std::int32_t count) {
     static_assert(sizeof(Record) == 64 && offsetof(Record, lawyer) == 42);
     const __m128i every_byte = _mm_set1_epi8(-1);
     const __m128i lawyer_start =
@@ -49,5 +59,28 @@ void recode_record_texts(Record* records, std::int32_t count) {
         recode_16_at(bytes + 16, every_byte);
         recode_16_at(bytes + 32, lawyer_start);
         recode_16_at(bytes + 48, every_byte);
+    }
+}
+
+bool has_ssse3() {
+    static const bool available = __builtin_cpu_supports("ssse3") != 0;
+    return available;
+}
+
+} // namespace
+
+void recode_text(char* bytes, std::size_t length) {
+    if (has_ssse3()) {
+        recode_text_by_vector(bytes, length);
+    } else {
+        recode_text_by_table(bytes, length);
+    }
+}
+
+void recode_record_texts(Record* records, std::int32_t count) {
+    if (has_ssse3()) {
+        recode_record_texts_by_vector(records, count);
+    } else {
+        recode_record_texts_by_table(records, count);
     }
 }

@@ -76,6 +76,15 @@ FORGING = [
     ("Доверчивый Д.Д.", 20, "02.02.02", "Злой\nАдвокат".encode("cp866")),
 ]
 
+# Ё, ё and № (code page 866's last row) in names and lawyers; two lawyers apart only by ё.
+YO = [
+    ("Фёдоров Пётр №2", 70, "02.02.02", "Сёмин Ё.Ё."),
+    ("Ёлкина Алёна Петровна", 500, "01.01.01", "Сёмин Ё.Ё."),
+    ("Абрамова Анна", 300, "03.03.03", "Сёмин Ё.Ё."),
+    ("Королев Иван", 10, "04.04.04", "Королев К.К."),
+    ("Орлов Олег", 20, "05.05.05", "Королёв К.К."),
+]
+
 
 def data_file(content: bytes, mode: Optional[int] = None) -> Callable[[str], None]:
     def make(directory: str) -> None:
@@ -151,6 +160,14 @@ CRAFTED_ROWS = [
 FORGING_ROWS = [
     "|Evil?|Forged row                |    10|01?02.03|Честный А.А.          |\n",
     "|Доверчивый Д.Д.                 |    20|02.02.02|Злой?Адвокат          |\n",
+]
+
+YO_ROWS = [
+    "|Фёдоров Пётр №2                 |    70|02.02.02|Сёмин Ё.Ё.            |\n",
+    "|Ёлкина Алёна Петровна           |   500|01.01.01|Сёмин Ё.Ё.            |\n",
+    "|Абрамова Анна                   |   300|03.03.03|Сёмин Ё.Ё.            |\n",
+    "|Королев Иван                    |    10|04.04.04|Королев К.К.          |\n",
+    "|Орлов Олег                      |    20|05.05.05|Королёв К.К.          |\n",
 ]
 
 
@@ -250,6 +267,13 @@ CASES = [
          + ASK_LAWYER + not_found("Римский-Корсаков Н.А.1") + Q_MORE + "y\n"
          + Q_LIST + "n\n" + ASK_LAWYER + ASK_SUM + table([LONG_ROWS[2], LONG_ROWS[0]]) + Q_MORE
          + "n\n"),
+
+    Case("Ё, ё and № show as themselves, and the lawyer is found as spelled; Ё orders before А",
+         data_file(data_of(YO)), "yyСёмин Ё.Ё.\n0\nynСсмин р.р.\nn",
+         Q_FIRST + "y\n" + table(YO_ROWS) + BUILT
+         + Q_LIST + "y\nВсего адвокатов 3\nИмя адвоката\nКоролёв К.К.\nКоролев К.К.\nСёмин Ё.Ё.\n"
+         + ASK_LAWYER + ASK_SUM + table([YO_ROWS[1], YO_ROWS[2], YO_ROWS[0]]) + Q_MORE + "y\n"
+         + Q_LIST + "n\n" + ASK_LAWYER + not_found("Ссмин р.р.") + Q_MORE + "n\n"),
 
     # The minimum sum.
     minimum_sum_case("letters give 0", "abc\n", PETROV_ALL),

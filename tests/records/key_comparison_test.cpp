@@ -15,9 +15,11 @@ namespace {
 using namespace std::string_literals;
 
 // Keys in ascending order of their unsigned Windows-1251 bytes: a blank, digits, Latin capitals
-// and small letters, Cyrillic capitals (0xC0..0xDF), Cyrillic small letters (0xE0..0xFF).
+// and small letters, Ё (0xA8) and ё (0xB8), Cyrillic capitals (0xC0..0xDF), Cyrillic small
+// letters (0xE0..0xFF).
 const std::vector<std::string> ascending_keys = {
-    " ", "0", "9", "A", "Z", "a", "z", "А"_cp1251, "Я"_cp1251, "а"_cp1251, "я"_cp1251,
+    " ",        "0",        "9",        "A",        "Z",        "a",        "z",
+    "Ё"_cp1251, "ё"_cp1251, "А"_cp1251, "Я"_cp1251, "а"_cp1251, "я"_cp1251,
 };
 
 TEST(KeyComparison, OrdersByUnsignedBytes) {
@@ -64,6 +66,9 @@ const RecordPair record_pairs[] = {
     {"all 32 bytes of a name count", Comparison::names, name_of_32, name_of_32.substr(0, 31) + "2",
      -1},
     {"Cyrillic case counts", Comparison::lawyers, "петров"_cp1251, "Петров"_cp1251, 1},
+    {"Ё orders before every other Cyrillic capital", Comparison::names, "Ёлкина"_cp1251,
+     "Абрамова"_cp1251, -1},
+    {"ё orders before е", Comparison::lawyers, "Королёв К.К."_cp1251, "Королев К.К."_cp1251, -1},
     {"lawyer trailing blanks do not count", Comparison::lawyers, "Petrov", "Petrov   ", 0},
     {"the 22nd lawyer byte does not count", Comparison::lawyers, lawyer_of_21 + "X",
      lawyer_of_21 + "Y", 0},

@@ -23,7 +23,7 @@ std::string file_record(const std::string& full_name, const std::string& sum_byt
     return bytes;
 }
 
-// Code page 866: Фёдор (with ё, 0xF1, which has no rule) and Петров, the lawyer field ending
+// Code page 866: Фёдор (with ё, 0xF1, of the last row) and Петров, the lawyer field ending
 // in А (0x80) as its 22nd byte; sum and date hold bytes of 0x80 and above, which stay.
 const std::string fyodor = file_record("\x94\xF1\xA4\xAE\xE0", "\x81\x80", "\x80\xA0.01.99",
                                        "\x8F\xA5\xE2\xE0\xAE\xA2" + std::string(15, ' ') + "\x80");
@@ -65,8 +65,7 @@ TEST_F(LoadRecords, RecodesNameAndLawyerOnly) {
     ASSERT_EQ(record_store.record_count, 2);
 
     const Record& first = record_store.records[0];
-    // Ё stays 0xF1, which Windows-1251 reads as с.
-    EXPECT_EQ(name_of(first), padded("Фсдор"_cp1251, 32));
+    EXPECT_EQ(name_of(first), padded("Фёдор"_cp1251, 32));
     EXPECT_EQ(lawyer_of(first), padded("Петров"_cp1251, 21) + "А"_cp1251);
     EXPECT_EQ(first.sum, 0x8081);
     EXPECT_EQ(std::string(first.date, 8), "\x80\xA0.01.99");

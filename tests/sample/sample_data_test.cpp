@@ -1,5 +1,6 @@
 // Files of the sample generator, loaded by the program's own loader and grouped by its own
 // lawyer tree: every record must be valid and every lawyer findable by typing its name.
+#include "console/windows_1251.h"
 #include "index/lawyer_tree.h"
 #include "records/key_comparison.h"
 #include "records/record_store.h"
@@ -30,8 +31,9 @@ class SampleFileTest : public DataFileTest {
     }
 };
 
+// А..я, Ё (0xF0) and ё (0xF1).
 bool is_cp866_letter(unsigned char byte) {
-    return (byte >= 0x80 && byte <= 0xAF) || (byte >= 0xE0 && byte <= 0xEF);
+    return (byte >= 0x80 && byte <= 0xAF) || (byte >= 0xE0 && byte <= 0xF1);
 }
 
 // In the file: blank-padded words of code page 866 letters, full stops after initials.
@@ -57,8 +59,8 @@ void expect_words(const char* field, int width, std::size_t record) {
             word_start = true; // "Петров П.П.": an initial follows a full stop
             continue;
         }
-        const bool capital = byte >= 0xC0 && byte <= 0xDF;
-        const bool small = byte >= 0xE0;
+        const bool capital = (byte >= 0xC0 && byte <= 0xDF) || byte == 0xA8; // А..Я, Ё
+        const bool small = byte >= 0xE0 || byte == 0xB8;                     // а..я, ё
         ASSERT_TRUE(word_start ? capital : small) << "record " << record << ": " << text;
         word_start = false;
     }
@@ -231,6 +233,26 @@ TEST_F(SampleFileTest, SumsLeanSmallAndLawyersAreSpread) {
             EXPECT_GE(at.back(), 3000) << name;
         }
     }
+}
+
+// Names have their ё, as real Russian names do (Королёв, Алёна, Пётр, Фёдорович), and it loads
+// as ё: the build's sample shows it in many names and in some lawyers.
+TEST_F(SampleFileTest, NamesAndLawyersKeepTheirYo) {
+    generate({4000, 30, 1998});
+    ASSERT_TRUE(load_records().ok);
+    const std::string yo = "ё"_cp1251;
+    std::int32_t names_with_yo = 0;
+    std::map<std::string, bool> lawyers;
+    for (std::int32_t i = 0; i < record_store.record_count; ++i) {
+        const Record& record = record_store.records[i];
+        names_with_yo += std::string(record.full_name, 32).find(yo) != std::string::npos ? 1 : 0;
+        const std::string lawyer(record.lawyer, 22);
+        lawyers[lawyer] = lawyer.find(yo) != std::string::npos;
+    }
+    EXPECT_GT(names_with_yo, 4000 / 10);
+    EXPECT_LT(names_with_yo, 4000 / 2);
+    EXPECT_GE(std::count_if(lawyers.begin(), lawyers.end(), [](const auto& l) { return l.second; }),
+              1);
 }
 
 } // namespace

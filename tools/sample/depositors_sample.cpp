@@ -44,6 +44,7 @@ void print_help() {
         "  --output PATH  file to write (default BASE3.DAT in the current directory)\n"
         "  --force        replace PATH if it exists; without it an existing file is kept\n"
         "  --help         show this text and exit\n"
+        "  --version      show the version and exit\n"
         "\n"
         "Exit status: 0 when the file is written, 2 for a bad option or value, an existing\n"
         "PATH without --force, or a PATH that cannot be written.\n",
@@ -66,6 +67,7 @@ struct CommandLine {
     std::string output = "BASE3.DAT";
     bool force = false;
     bool help = false;
+    bool version = false;
 };
 
 // What an option does with its value (a switch ignores it): stores it in `line` and returns "",
@@ -134,6 +136,11 @@ std::string set_help(std::string_view, CommandLine& line) {
     return {};
 }
 
+std::string set_version(std::string_view, CommandLine& line) {
+    line.version = true;
+    return {};
+}
+
 struct Option {
     std::string_view name;
     bool takes_value;
@@ -145,6 +152,7 @@ constexpr Option options[] = {
     {"--spread", true, read_spread},   {"--seed", true, read_seed},
     {"--output", true, read_output},   {"--force", false, set_force},
     {"--help", false, set_help},       {"-h", false, set_help},
+    {"--version", false, set_version},
 };
 
 const Option* find_option(std::string_view name) {
@@ -241,6 +249,10 @@ int main(int argc, char** argv) {
     }
     if (line.help) {
         print_help();
+        return status_ok;
+    }
+    if (line.version) {
+        std::printf("depositors-sample %s\n", DEPOSITORS_VERSION);
         return status_ok;
     }
     return write_file(line);

@@ -139,20 +139,9 @@ std::string_view feminine_ending(std::string_view surname, std::string_view& ste
     return ""; // Шевчук, Коваленко: the same for both
 }
 
-// The data file shows Ё and ё as other letters, so sample texts write them as Е and е.
-std::string without_yo(std::string_view text) {
-    std::string plain(text);
-    for (auto [from, to] : {std::pair{"Ё", "Е"}, std::pair{"ё", "е"}}) {
-        for (std::size_t at = plain.find(from); at != std::string::npos; at = plain.find(from)) {
-            plain.replace(at, std::string_view(from).size(), to);
-        }
-    }
-    return plain;
-}
-
 std::string encoded(std::string_view utf8) {
     std::string out;
-    if (!utf8_to_cp866(without_yo(utf8), out)) {
+    if (!utf8_to_cp866(utf8, out)) {
         std::fprintf(stderr,
                      "depositors-sample: the word list holds an unusable letter in '%.*s'\n",
                      static_cast<int>(utf8.size()), utf8.data());
@@ -218,6 +207,10 @@ bool utf8_to_cp866(std::string_view text, std::string& out) {
             out.push_back(static_cast<char>(0x80 + (code_point - 0x410)));
         } else if (code_point >= 0x440 && code_point <= 0x44F) { // р..я
             out.push_back(static_cast<char>(0xE0 + (code_point - 0x440)));
+        } else if (code_point == 0x401) { // Ё
+            out.push_back(static_cast<char>(0xF0));
+        } else if (code_point == 0x451) { // ё
+            out.push_back(static_cast<char>(0xF1));
         } else {
             return false;
         }

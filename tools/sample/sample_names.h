@@ -17,6 +17,6 @@ struct NameLists {
 // The lists in code page 866, built on the first call and kept until the program ends.
 const NameLists& name_lists_cp866();
 
-// Converts UTF-8 text of ASCII and the Cyrillic letters А..я (no Ё, ё) to code page 866.
+// Converts UTF-8 text of ASCII and the Cyrillic letters А..я, Ё and ё to code page 866.
 // False, with `out` unspecified, when the text holds any other character.
 bool utf8_to_cp866(std::string_view text, std::string& out);
