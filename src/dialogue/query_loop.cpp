@@ -79,7 +79,7 @@ bool run_query(LawyerNode* root) {
 } // namespace
 
 void run_query_loop() {
-    LawyerNode* root = build_lawyer_tree(record_store.records, record_store.record_count);
+    LawyerNode* root = build_lawyer_tree(record_store.records, record_store.record_count, nullptr);
     console_print("Дерево построено\n"_cp1251);
     while (run_query(root)) {
     }
