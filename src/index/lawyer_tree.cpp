@@ -72,17 +72,16 @@ void* allocate_array_or_exit(std::size_t count, std::size_t size) {
     return allocate_or_exit(count * size);
 }
 
-// A node holding `record` first, its records array made for `room` records, `room` >= 1: the
-// caller sets the others before anyone walks the tree.
-LawyerNode* new_node(const Record* record, std::int32_t room) {
+// A leaf holding the `count` records of `records`, which it owns from now on; records[0] is the
+// first record of its key.
+LawyerNode* new_node(const Record** records, std::int32_t count) {
     auto* node = static_cast<LawyerNode*>(allocate_or_exit(sizeof(LawyerNode)));
-    node->records = static_cast<const Record**>(
-        allocate_array_or_exit(static_cast<std::size_t>(room), sizeof(const Record*)));
-    node->records[0] = record;
-    node->count = room;
+    node->records = records;
+    node->count = count;
     node->height = 1;
     node->left = nullptr;
     node->right = nullptr;
+    node->key = padded_lawyer_key(records[0]);
     return node;
 }
 
@@ -111,26 +110,23 @@ void rebalance_path(InsertionPath& path) {
     }
 }
 
-// tree_insert, with a new node's records array made for `room` records; returns the node that
-// holds `record`. The build passes a group's final count, tree_insert 1.
-LawyerNode* insert_record(LawyerNode*& root, const Record* record, RecordComparator comparator,
-                          std::int32_t room) {
+// The build's insertion of a group's node, whose key is in no node yet: tree_insert's descent,
+// with the padded keys kept in the nodes compared instead of compare_lawyers on their first
+// records, which orders them the same. Both descents reach the same link; a test holds the
+// build's tree to tree_insert's.
+void insert_new_key(LawyerNode*& root, LawyerNode* node) {
     InsertionPath path;
     LawyerNode** link = &root;
     while (LawyerNode* at = *link) {
-        const std::int32_t order = comparator(record, at->records[0]);
-        if (order == 0) {
-            join_node(at, record);
-            return at;
-        }
+        // Both children fetched while this node's key is compared: a deep node is rarely in
+        // the cache, and the descent of a large tree waits on one node after another.
+        __builtin_prefetch(at->left);
+        __builtin_prefetch(at->right);
         path.links[path.depth++] = link;
-        link = order < 0 ? &at->left : &at->right;
+        link = orders_after(node->key, at->key) ? &at->right : &at->left;
     }
-    LawyerNode* made = new_node(record, room);
-    *link = made;
-    // Every node of the path, whatever tree it was given, as the plain recursive form does.
+    *link = node;
     rebalance_path(path);
-    return made;
 }
 
 // The build's progress, told in as many parts as there are records: the counting pass makes the
@@ -185,17 +181,17 @@ struct KeyTable {
 // The groups of the records: one per distinct key, numbered from 0 in order of first appearance.
 struct Groups {
     std::int32_t* group_of; // each record's group
-    std::int32_t* first;    // each group's first record
     std::int32_t* size;     // each group's records
     std::int32_t count = 0;
-    std::size_t room = 0; // the groups that `first` and `size` hold: half the table's slots
+    std::size_t room = 0; // the groups that `size` holds: half the table's slots
 };
 
+// The table's first size: 1,024 slots, 32 KiB, for the files of a few lawyers.
 constexpr int first_table_bits = 10;
 
 std::uint64_t hash_of(const PaddedKey& key) {
-    std::uint64_t mixed = key.words[0] + key.words[1] * 0x9E3779B97F4A7C15u +
-                          key.words[2] * 0xC2B2AE3D27D4EB4Fu;
+    std::uint64_t mixed =
+        key.words[0] + key.words[1] * 0x9E3779B97F4A7C15u + key.words[2] * 0xC2B2AE3D27D4EB4Fu;
     mixed ^= mixed >> 31;
     return mixed * 0xBF58476D1CE4E5B9u;
 }
@@ -218,8 +214,9 @@ KeySlot& slot_for(const KeyTable& table, const PaddedKey& key, std::uint64_t has
     const std::size_t last = table.capacity - 1;
     for (std::size_t at = static_cast<std::size_t>(hash >> table.shift);; at = (at + 1) & last) {
         KeySlot& slot = table.slots[at];
-        if (slot.group == empty_slot || ((slot.key[0] ^ key.words[0]) | (slot.key[1] ^ key.words[1]) |
-                                          (slot.key[2] ^ key.words[2])) == 0) {
+        if (slot.group == empty_slot ||
+            ((slot.key[0] ^ key.words[0]) | (slot.key[1] ^ key.words[1]) |
+             (slot.key[2] ^ key.words[2])) == 0) {
             return slot;
         }
     }
@@ -238,15 +235,13 @@ void grow(KeyTable& table, Groups& groups) {
     platform_release_table_memory(table.slots);
     table = grown;
     groups.room = table.capacity / 2;
-    groups.first = static_cast<std::int32_t*>(
-        reallocate_or_exit(groups.first, groups.room * sizeof(std::int32_t)));
     groups.size = static_cast<std::int32_t*>(
         reallocate_or_exit(groups.size, groups.room * sizeof(std::int32_t)));
 }
 
-// The group of record `index`, whose key and hash are given: an earlier record's or a new one.
-std::int32_t group_of_record(KeyTable& table, Groups& groups, const PaddedKey& key,
-                             std::uint64_t hash, std::int32_t index) {
+// The group of a record's key, given with its hash: an earlier record's, or a new one.
+std::int32_t group_of_key(KeyTable& table, Groups& groups, const PaddedKey& key,
+                          std::uint64_t hash) {
     KeySlot* slot = &slot_for(table, key, hash);
     if (slot->group != empty_slot) {
         ++groups.size[slot->group];
@@ -258,7 +253,6 @@ std::int32_t group_of_record(KeyTable& table, Groups& groups, const PaddedKey& k
     }
     const std::int32_t group = groups.count++;
     *slot = KeySlot{{key.words[0], key.words[1], key.words[2]}, group};
-    groups.first[group] = index;
     groups.size[group] = 1;
     return group;
 }
@@ -278,14 +272,13 @@ void fetch_ahead(KeyAhead& ahead, const KeyTable& table, const Record* record) {
     __builtin_prefetch(&table.slots[ahead.hash >> table.shift]);
 }
 
-// Each record's group, and each group's first record and size: one pass over the records.
+// Each record's group and each group's size: one pass over the records, in file order.
 Groups count_groups(const Record* records, std::int32_t count, BuildProgress& progress) {
     KeyTable table = empty_table(first_table_bits);
     Groups groups;
     groups.group_of = static_cast<std::int32_t*>(
         allocate_array_or_exit(static_cast<std::size_t>(count), sizeof(std::int32_t)));
     groups.room = table.capacity / 2;
-    groups.first = static_cast<std::int32_t*>(allocate_or_exit(groups.room * sizeof(std::int32_t)));
     groups.size = static_cast<std::int32_t*>(allocate_or_exit(groups.room * sizeof(std::int32_t)));
 
     KeyAhead ahead[records_ahead];
@@ -296,7 +289,7 @@ Groups count_groups(const Record* records, std::int32_t count, BuildProgress& pr
         const std::int32_t end = count - block > records_a_block ? block + records_a_block : count;
         for (std::int32_t i = block; i < end; ++i) {
             KeyAhead& mine = ahead[i % records_ahead];
-            groups.group_of[i] = group_of_record(table, groups, mine.key, mine.hash, i);
+            groups.group_of[i] = group_of_key(table, groups, mine.key, mine.hash);
             if (i < count - records_ahead) {
                 fetch_ahead(mine, table, records + i + records_ahead);
             }
@@ -310,44 +303,63 @@ Groups count_groups(const Record* records, std::int32_t count, BuildProgress& pr
 } // namespace
 
 LawyerNode* tree_insert(LawyerNode* node, const Record* record, RecordComparator comparator) {
-    insert_record(node, record, comparator, 1);
-    return node;
+    LawyerNode* root = node;
+    InsertionPath path;
+    LawyerNode** link = &root;
+    while (LawyerNode* at = *link) {
+        const std::int32_t order = comparator(record, at->records[0]);
+        if (order == 0) {
+            join_node(at, record);
+            return root;
+        }
+        path.links[path.depth++] = link;
+        link = order < 0 ? &at->left : &at->right;
+    }
+    auto* records = static_cast<const Record**>(allocate_or_exit(sizeof(const Record*)));
+    records[0] = record;
+    *link = new_node(records, 1);
+    // Every node of the path, whatever tree it was given, as the plain recursive form does.
+    rebalance_path(path);
+    return root;
 }
 
 LawyerNode* build_lawyer_tree(const Record* records, std::int32_t count, ProgressReport progress) {
     if (count <= 0) {
         return nullptr;
     }
-    BuildProgress told{count < records_a_block ? nullptr : progress, count};
-    Groups groups = count_groups(records, count, told);
-    const std::int64_t steps = std::int64_t{groups.count} + count;
+    BuildProgress build_progress{count < records_a_block ? nullptr : progress, count};
+    Groups groups = count_groups(records, count, build_progress);
+    const std::int64_t steps = std::int64_t{count} + groups.count;
 
-    // Each group's first record inserted, in order of first appearance; its node's array is
-    // made at the group's size, and `next` remembers where the group's next record goes.
+    // Each group's array made at its size; every record placed at the end of its group's array
+    // so far, in file order, `next` holding where the group's next record goes.
     auto* next = static_cast<const Record***>(
         allocate_array_or_exit(static_cast<std::size_t>(groups.count), sizeof(const Record**)));
-    LawyerNode* root = nullptr;
     for (std::int32_t group = 0; group < groups.count; ++group) {
-        const Record* first = records + groups.first[group];
-        next[group] = insert_record(root, first, compare_lawyers, groups.size[group])->records;
-        if ((group + 1) % groups_a_block == 0) {
-            tell_finished(told, group + 1, steps);
-        }
+        next[group] = static_cast<const Record**>(allocate_array_or_exit(
+            static_cast<std::size_t>(groups.size[group]), sizeof(const Record*)));
     }
-    std::free(groups.first);
-    std::free(groups.size);
-
-    // Every record at the end of its group's array so far, in file order; a group's first
-    // record takes the place it already has.
     for (std::int32_t block = 0; block < count; block += records_a_block) {
         const std::int32_t end = count - block > records_a_block ? block + records_a_block : count;
         for (std::int32_t i = block; i < end; ++i) {
             *next[groups.group_of[i]]++ = records + i;
         }
-        tell_finished(told, groups.count + std::int64_t{end}, steps);
+        tell_finished(build_progress, end, steps);
+    }
+    std::free(groups.group_of);
+
+    // Each group's node inserted in order of its first record: in file order, the records that
+    // found no node of their key. Those that joined one changed no shape.
+    LawyerNode* root = nullptr;
+    for (std::int32_t group = 0; group < groups.count; ++group) {
+        const std::int32_t size = groups.size[group];
+        insert_new_key(root, new_node(next[group] - size, size));
+        if ((group + 1) % groups_a_block == 0 || group + 1 == groups.count) {
+            tell_finished(build_progress, std::int64_t{count} + group + 1, steps);
+        }
     }
     std::free(static_cast<void*>(next));
-    std::free(groups.group_of);
+    std::free(groups.size);
     return root;
 }
 

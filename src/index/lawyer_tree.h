@@ -2,6 +2,7 @@
 #pragma once
 
 #include "records/key_comparison.h"
+#include "records/padded_key.h"
 #include "records/progress_report.h"
 #include "records/record.h"
 
@@ -24,6 +25,9 @@ struct LawyerNode {
     std::uint8_t height; // a balanced tree that fits in memory stays far below 255
     LawyerNode* left;
     LawyerNode* right;
+    // The padded lawyer key of records[0], beside the links it decides between: the build's
+    // descent compares it without reaching into the records.
+    PaddedKey key;
 };
 
 // Calls `visitor` once per node; `with_header` is true at most on the first visit of a walk.

@@ -69,8 +69,7 @@ std::vector<Insertions> insertion_orders() {
     // all the others, and its array filled over the whole file.
     Insertions sorted_rounds{"sorted keys in rounds", {}};
     for (int round = 0; round < 4; ++round) {
-        sorted_rounds.lawyers.insert(sorted_rounds.lawyers.end(), distinct.begin(),
-                                     distinct.end());
+        sorted_rounds.lawyers.insert(sorted_rounds.lawyers.end(), distinct.begin(), distinct.end());
     }
     orders.push_back(sorted_rounds);
 
@@ -108,13 +107,28 @@ std::vector<Insertions> insertion_orders() {
     }
     orders.push_back(last_byte);
 
+    // Many keys that share their first 16 bytes and differ only in their last five, so that
+    // keys alike in their first two words meet in the table's probes.
+    Insertions last_word{"keys differing only in their last five bytes", {}};
+    for (int i = 0; i < 4000; ++i) {
+        last_word.lawyers.push_back(std::string(16, 'K') + random_text(random, "abcdefgh", 5));
+    }
+    orders.push_back(last_word);
+
     // One name written with trailing blanks, a byte below the blank, or a zero byte that ends
     // the key there or hides what follows it.
     const std::string zero(1, '\0');
-    const std::string variants[] = {"Petrov",         "Petrov ",     "Petrov\x1F",
-                                    "Petrov" + zero,  "Petrov" + zero + "X",
-                                    "Petro" + zero,   zero,          zero + "Petrov",
-                                    " ",              "",            "Petrov" + std::string(15, ' ') + "Z"};
+    const std::string variants[] = {"Petrov",
+                                    "Petrov ",
+                                    "Petrov\x1F",
+                                    "Petrov" + zero,
+                                    "Petrov" + zero + "X",
+                                    "Petro" + zero,
+                                    zero,
+                                    zero + "Petrov",
+                                    " ",
+                                    "",
+                                    "Petrov" + std::string(15, ' ') + "Z"};
     Insertions near_names{"one name with blanks and zero bytes", {}};
     for (int i = 0; i < 1000; ++i) {
         near_names.lawyers.push_back(variants[random() % std::size(variants)]);
@@ -254,9 +268,8 @@ TEST(TreeBuildProgress, IsNeverToldOfASmallBuild) {
     }
     const std::vector<Record> records = records_of(lawyers);
     reports.clear();
-    LawyerNode* root =
-        build_lawyer_tree(records.data(), static_cast<std::int32_t>(records.size()),
-                          remember_report);
+    LawyerNode* root = build_lawyer_tree(records.data(), static_cast<std::int32_t>(records.size()),
+                                         remember_report);
     EXPECT_EQ(count_nodes(root), 300);
     EXPECT_TRUE(reports.empty());
     release_tree(root);
