@@ -1,6 +1,6 @@
 #include "index/lawyer_tree.h"
 
-#include "index/table_memory.h"
+#include "index/build_memory.h"
 #include "records/allocation.h"
 #include "records/padded_key.h"
 
@@ -162,10 +162,12 @@ void tell_finished(BuildProgress& progress, std::int64_t finished, std::int64_t 
 }
 
 // One slot of the table of keys: a key's padded words but the fourth, which is zero in every
-// lawyer key, and the key's group; in an empty slot all bytes are 0xFF, so the group is -1.
+// lawyer key, its group, and the group's records so far, counted here in the line the probe has
+// just read. In an empty slot all bytes are 0xFF, so the group is -1.
 struct KeySlot {
     std::uint64_t key[3];
     std::int32_t group;
+    std::int32_t size;
 };
 
 constexpr std::int32_t empty_slot = -1;
@@ -174,16 +176,16 @@ constexpr std::int32_t empty_slot = -1;
 // full, so that a probe soon ends, and doubled when it would be fuller.
 struct KeyTable {
     KeySlot* slots;
-    std::size_t capacity; // a power of two
-    int shift;            // 64 - log2(capacity): a hash's top bits are its first slot
+    std::size_t capacity;    // a power of two
+    int shift;               // 64 - log2(capacity): a hash's top bits are its first slot
+    std::int32_t groups = 0; // the keys in it, numbered from 0 in order of first appearance
 };
 
 // The groups of the records: one per distinct key, numbered from 0 in order of first appearance.
 struct Groups {
     std::int32_t* group_of; // each record's group
     std::int32_t* size;     // each group's records
-    std::int32_t count = 0;
-    std::size_t room = 0; // the groups that `size` holds: half the table's slots
+    std::int32_t count;
 };
 
 // The table's first size: 1,024 slots, 32 KiB, for the files of a few lawyers.
@@ -196,15 +198,18 @@ std::uint64_t hash_of(const PaddedKey& key) {
     return mixed * 0xBF58476D1CE4E5B9u;
 }
 
-KeyTable empty_table(int bits) {
-    const std::size_t capacity = std::size_t{1} << bits;
-    if (capacity > SIZE_MAX / sizeof(KeySlot)) {
-        exit_out_of_memory();
-    }
-    void* memory = platform_obtain_table_memory(capacity * sizeof(KeySlot));
+// Scratch memory for `count` elements of `size` bytes, on huge pages where it is large.
+void* build_memory_or_exit(std::size_t count, std::size_t size) {
+    void* memory = count > SIZE_MAX / size ? nullptr : platform_obtain_build_memory(count * size);
     if (memory == nullptr) {
         exit_out_of_memory();
     }
+    return memory;
+}
+
+KeyTable empty_table(int bits) {
+    const std::size_t capacity = std::size_t{1} << bits;
+    void* memory = build_memory_or_exit(capacity, sizeof(KeySlot));
     std::memset(memory, 0xFF, capacity * sizeof(KeySlot));
     return KeyTable{static_cast<KeySlot*>(memory), capacity, 64 - bits};
 }
@@ -222,9 +227,9 @@ KeySlot& slot_for(const KeyTable& table, const PaddedKey& key, std::uint64_t has
     }
 }
 
-// Twice the slots, every key moved into them, and room for as many more groups.
-void grow(KeyTable& table, Groups& groups) {
-    const KeyTable grown = empty_table(64 - table.shift + 1);
+// Twice the slots, every key moved into them.
+void grow(KeyTable& table) {
+    KeyTable grown = empty_table(64 - table.shift + 1);
     for (std::size_t at = 0; at < table.capacity; ++at) {
         const KeySlot& slot = table.slots[at];
         if (slot.group != empty_slot) {
@@ -232,28 +237,24 @@ void grow(KeyTable& table, Groups& groups) {
             slot_for(grown, key, hash_of(key)) = slot;
         }
     }
-    platform_release_table_memory(table.slots);
+    platform_release_build_memory(table.slots);
+    grown.groups = table.groups;
     table = grown;
-    groups.room = table.capacity / 2;
-    groups.size = static_cast<std::int32_t*>(
-        reallocate_or_exit(groups.size, groups.room * sizeof(std::int32_t)));
 }
 
 // The group of a record's key, given with its hash: an earlier record's, or a new one.
-std::int32_t group_of_key(KeyTable& table, Groups& groups, const PaddedKey& key,
-                          std::uint64_t hash) {
+std::int32_t group_of_key(KeyTable& table, const PaddedKey& key, std::uint64_t hash) {
     KeySlot* slot = &slot_for(table, key, hash);
     if (slot->group != empty_slot) {
-        ++groups.size[slot->group];
+        ++slot->size;
         return slot->group;
     }
-    if (static_cast<std::size_t>(groups.count) == groups.room) {
-        grow(table, groups);
+    if (static_cast<std::size_t>(table.groups) == table.capacity / 2) {
+        grow(table);
         slot = &slot_for(table, key, hash);
     }
-    const std::int32_t group = groups.count++;
-    *slot = KeySlot{{key.words[0], key.words[1], key.words[2]}, group};
-    groups.size[group] = 1;
+    const std::int32_t group = table.groups++;
+    *slot = KeySlot{{key.words[0], key.words[1], key.words[2]}, group, 1};
     return group;
 }
 
@@ -267,19 +268,21 @@ struct KeyAhead {
 constexpr std::int32_t records_ahead = 16;
 
 void fetch_ahead(KeyAhead& ahead, const KeyTable& table, const Record* record) {
-    ahead.key = padded_lawyer_key(record);
-    ahead.hash = hash_of(ahead.key);
+    const PaddedKey key = padded_lawyer_key(record);
+    ahead.hash = hash_of(key);
+    // A word at a time: copied whole, the key just stored a word at a time is read back 16
+    // bytes at a time, which waits for the stores to land and took a third of the count.
+    for (std::size_t word = 0; word < 4; ++word) {
+        ahead.key.words[word] = key.words[word];
+    }
     __builtin_prefetch(&table.slots[ahead.hash >> table.shift]);
 }
 
 // Each record's group and each group's size: one pass over the records, in file order.
 Groups count_groups(const Record* records, std::int32_t count, BuildProgress& progress) {
     KeyTable table = empty_table(first_table_bits);
-    Groups groups;
-    groups.group_of = static_cast<std::int32_t*>(
-        allocate_array_or_exit(static_cast<std::size_t>(count), sizeof(std::int32_t)));
-    groups.room = table.capacity / 2;
-    groups.size = static_cast<std::int32_t*>(allocate_or_exit(groups.room * sizeof(std::int32_t)));
+    auto* group_of = static_cast<std::int32_t*>(
+        build_memory_or_exit(static_cast<std::size_t>(count), sizeof(std::int32_t)));
 
     KeyAhead ahead[records_ahead];
     for (std::int32_t i = 0; i < records_ahead && i < count; ++i) {
@@ -289,15 +292,22 @@ Groups count_groups(const Record* records, std::int32_t count, BuildProgress& pr
         const std::int32_t end = count - block > records_a_block ? block + records_a_block : count;
         for (std::int32_t i = block; i < end; ++i) {
             KeyAhead& mine = ahead[i % records_ahead];
-            groups.group_of[i] = group_of_key(table, groups, mine.key, mine.hash);
+            group_of[i] = group_of_key(table, mine.key, mine.hash);
             if (i < count - records_ahead) {
                 fetch_ahead(mine, table, records + i + records_ahead);
             }
         }
         tell_counted(progress, end);
     }
-    platform_release_table_memory(table.slots);
-    return groups;
+    auto* size = static_cast<std::int32_t*>(
+        allocate_array_or_exit(static_cast<std::size_t>(table.groups), sizeof(std::int32_t)));
+    for (std::size_t at = 0; at < table.capacity; ++at) {
+        if (const KeySlot& slot = table.slots[at]; slot.group != empty_slot) {
+            size[slot.group] = slot.size;
+        }
+    }
+    platform_release_build_memory(table.slots);
+    return Groups{group_of, size, table.groups};
 }
 
 } // namespace
@@ -346,7 +356,7 @@ LawyerNode* build_lawyer_tree(const Record* records, std::int32_t count, Progres
         }
         tell_finished(build_progress, end, steps);
     }
-    std::free(groups.group_of);
+    platform_release_build_memory(groups.group_of);
 
     // Each group's node inserted in order of its first record: in file order, the records that
     // found no node of their key. Those that joined one changed no shape.
