@@ -18,6 +18,7 @@
 //   makes it once at its final count.
 // - Height: height = 1 + max(height of left, height of right), an absent child counting 0.
 // - Balance: the heights of `left` and `right` differ by at most 1.
+// - Key: `key` is the padded lawyer key of records[0], whatever comparator ordered the tree.
 // The tree owns its nodes and each node its `records` array; the records belong to the store.
 struct LawyerNode {
     const Record** records;
@@ -25,8 +26,8 @@ struct LawyerNode {
     std::uint8_t height; // a balanced tree that fits in memory stays far below 255
     LawyerNode* left;
     LawyerNode* right;
-    // The padded lawyer key of records[0], beside the links it decides between: the build's
-    // descent compares it without reaching into the records.
+    // Beside the links it decides between: the build's descent compares it without reaching
+    // into the records.
     PaddedKey key;
 };
 
