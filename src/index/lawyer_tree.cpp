@@ -130,8 +130,8 @@ void insert_new_key(LawyerNode*& root, LawyerNode* node) {
 }
 
 // The build's progress, told in as many parts as there are records: the counting pass makes the
-// first half, the tree's insertions and the placing of the records the second, shared between
-// them in proportion to their numbers (groups and records).
+// first half, the placing of the records and then the tree's insertions the second, shared
+// between them in proportion to their numbers (records and groups).
 struct BuildProgress {
     ProgressReport report; // null when no one is told
     std::int32_t total;
@@ -288,8 +288,8 @@ Groups count_groups(const Record* records, std::int32_t count, BuildProgress& pr
     for (std::int32_t i = 0; i < records_ahead && i < count; ++i) {
         fetch_ahead(ahead[i], table, records + i);
     }
-    for (std::int32_t block = 0; block < count; block += records_a_block) {
-        const std::int32_t end = count - block > records_a_block ? block + records_a_block : count;
+    for (std::int32_t block = 0, end = 0; block < count; block = end) {
+        end = count - block > records_a_block ? block + records_a_block : count;
         for (std::int32_t i = block; i < end; ++i) {
             KeyAhead& mine = ahead[i % records_ahead];
             group_of[i] = group_of_key(table, mine.key, mine.hash);
@@ -349,8 +349,8 @@ LawyerNode* build_lawyer_tree(const Record* records, std::int32_t count, Progres
         next[group] = static_cast<const Record**>(allocate_array_or_exit(
             static_cast<std::size_t>(groups.size[group]), sizeof(const Record*)));
     }
-    for (std::int32_t block = 0; block < count; block += records_a_block) {
-        const std::int32_t end = count - block > records_a_block ? block + records_a_block : count;
+    for (std::int32_t block = 0, end = 0; block < count; block = end) {
+        end = count - block > records_a_block ? block + records_a_block : count;
         for (std::int32_t i = block; i < end; ++i) {
             *next[groups.group_of[i]]++ = records + i;
         }
