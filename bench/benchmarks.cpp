@@ -1,15 +1,13 @@
-// Google Benchmark suite: loading with the recode, the lawyer tree build with its descent and its
-// growth apart, the search, and one query's selection with its name sort, on synthetic data of
+// Google Benchmark suite: loading with the recode, the lawyer tree build with its steps and its
+// descent apart, the search, and one query's selection with its name sort, on synthetic data of
 // realistic shape: a few lawyers with many clients (skewed), and evenly spread for comparison.
 #include "sample_generator.h"
 
 #include "console/console.h"
 #include "dialogue/dialogue.h"
-#include "index/lawyer_key_words.h"
 #include "index/lawyer_tree.h"
-#include "index/record_array.h"
-#include "records/allocation.h"
 #include "records/key_comparison.h"
+#include "records/padded_key.h"
 #include "records/recode.h"
 #include "records/record_store.h"
 #include "selection/name_sort.h"
@@ -17,7 +15,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <compare>
 #include <cstdio>
 #include <cstdlib>
@@ -102,7 +102,7 @@ const std::vector<Record>& loaded_records(std::int32_t count, std::int32_t lawye
 }
 
 LawyerNode* build_tree(std::span<const Record> records) {
-    return build_lawyer_tree(records.data(), static_cast<std::int32_t>(records.size()));
+    return build_lawyer_tree(records.data(), static_cast<std::int32_t>(records.size()), nullptr);
 }
 
 std::int32_t arg(const benchmark::State& state, std::size_t index) {
@@ -125,12 +125,15 @@ void record_shapes(benchmark::internal::Benchmark* benchmark) {
 }
 
 // The shapes of the start to the tree: a user's (a few lawyers with many clients), the busiest
-// of 100 holding about 100,000 records, beside even spreads and the build's small sample.
+// of 100 holding about 100,000 records, beside even spreads up to 204,140 lawyers (as many as
+// the sample tool makes distinct for a million records) and the build's small sample.
 void tree_shapes(benchmark::internal::Benchmark* benchmark) {
     for (const auto& [count, lawyers, skewed] : {std::array<std::int64_t, 3>{1'000'000, 1'000, 1},
                                                  {1'000'000, 100, 1},
-                                                 {1'000'000, 1'000, 0},
-                                                 {1'000'000, 30, 0},
+                                                 {1'000'000, 100, 0},
+                                                 {1'000'000, 10'000, 0},
+                                                 {1'000'000, 50'000, 0},
+                                                 {1'000'000, 204'140, 0},
                                                  {4'000, 30, 0}}) {
         benchmark->Args({count, lawyers, skewed});
     }
@@ -216,12 +219,83 @@ void tree_build_loaded(benchmark::State& state) {
 }
 BENCHMARK(tree_build_loaded)->Apply(tree_shapes);
 
-// Each record's path down the finished tree with the comparisons of its insertion, without
-// joining or rebalancing: the descent alone, two ways.
+// The build's steps on the loaded block, told apart by its progress reports: the counting pass
+// ends with the report of half the records, the placing with the report of its share of the
+// second half (records against records and lawyers), and the tree with the last; then the
+// release of the tree on its own.
+using Clock = std::chrono::steady_clock;
+std::vector<std::pair<std::int32_t, Clock::time_point>> build_reports;
+
+void remember_build_report(std::int32_t done, std::int32_t /*total*/) {
+    build_reports.emplace_back(done, Clock::now());
+}
+
+double milliseconds(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+void tree_build_steps(benchmark::State& state) {
+    if (const LoadResult result = load_from(data_folder(shape_of(state))); !result.ok) {
+        state.SkipWithError(result.message.c_str());
+        return;
+    }
+    const std::int32_t count = record_store.record_count;
+    double counting = 0;
+    double placing = 0;
+    double inserting = 0;
+    double releasing = 0;
+    for (auto _ : state) {
+        build_reports.clear();
+        const Clock::time_point start = Clock::now();
+        LawyerNode* root = build_lawyer_tree(record_store.records, count, remember_build_report);
+        const Clock::time_point built = Clock::now();
+        const std::int64_t half = count / 2;
+        const std::int64_t placed =
+            half + std::int64_t{count} * (count - half) / (std::int64_t{count} + count_nodes(root));
+        Clock::time_point counted = start;
+        Clock::time_point all_placed = start;
+        for (const auto& [done, at] : build_reports) {
+            counted = done <= half ? at : counted;
+            all_placed = done <= placed ? at : all_placed;
+        }
+        release_tree(root);
+        counting += milliseconds(start, counted);
+        placing += milliseconds(counted, all_placed);
+        inserting += milliseconds(all_placed, built);
+        releasing += milliseconds(built, Clock::now());
+    }
+    release_records();
+    const auto runs = static_cast<double>(state.iterations());
+    state.counters["count_ms"] = counting / runs;
+    state.counters["place_ms"] = placing / runs;
+    state.counters["tree_ms"] = inserting / runs;
+    state.counters["release_ms"] = releasing / runs;
+}
+BENCHMARK(tree_build_steps)->Apply(tree_shapes);
+
+// The same tree by tree_insert, record by record: what the build is held to in the tests.
+void tree_by_tree_insert(benchmark::State& state) {
+    const std::vector<Record>& records = loaded_records(shape_of(state));
+    for (auto _ : state) {
+        LawyerNode* root = nullptr;
+        for (const Record& record : records) {
+            root = tree_insert(root, &record, compare_lawyers);
+        }
+        benchmark::DoNotOptimize(root);
+        state.PauseTiming();
+        release_tree(root);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(tree_by_tree_insert)->Apply(tree_shapes);
+
+// Each lawyer's path down the finished tree with the comparisons of its insertion, without
+// joining or rebalancing: the descent alone, two ways, once for each node's first record.
 using Descent = std::int32_t (*)(const LawyerNode* root, const Record& record);
 
-// Comparing with each node's first record through compare_lawyers: three dependent loads a level
-// (the node, its records array, that record) before the comparison can start.
+// As tree_insert descends: compare_lawyers with each node's first record, three dependent loads
+// a level (the node, its records array, that record) before the comparison can start.
 std::int32_t descend_by_first_records(const LawyerNode* node, const Record& record) {
     for (;;) {
         const std::int32_t order = compare_lawyers(&record, node->records[0]);
@@ -232,27 +306,39 @@ std::int32_t descend_by_first_records(const LawyerNode* node, const Record& reco
     }
 }
 
-// Comparing the record's key words, made once, with the copy kept in each node.
-std::int32_t descend_by_key_words(const LawyerNode* node, const Record& record) {
-    const LawyerKeyWords key = lawyer_key_words(&record);
+// As the build descends: the record's padded key, made once, against the one kept in each node.
+std::int32_t descend_by_padded_keys(const LawyerNode* node, const Record& record) {
+    const PaddedKey key = padded_lawyer_key(&record);
     while (!same_key(key, node->key)) {
-        node = orders_before(key, node->key) ? node->left : node->right;
+        node = orders_after(key, node->key) ? node->right : node->left;
     }
     return node->count;
+}
+
+void collect_first_records(const LawyerNode* node, std::vector<const Record*>& firsts) {
+    if (node != nullptr) {
+        collect_first_records(node->left, firsts);
+        firsts.push_back(node->records[0]);
+        collect_first_records(node->right, firsts);
+    }
 }
 
 void descend(benchmark::State& state, Descent descent) {
     const std::vector<Record>& records = loaded_records(shape_of(state));
     LawyerNode* root = build_tree(records);
+    // In the order of their first appearance, as the build inserts them.
+    std::vector<const Record*> firsts;
+    collect_first_records(root, firsts);
+    std::sort(firsts.begin(), firsts.end());
     for (auto _ : state) {
         std::int64_t found = 0;
-        for (const Record& record : records) {
-            found += descent(root, record);
+        for (const Record* first : firsts) {
+            found += descent(root, *first);
         }
         benchmark::DoNotOptimize(found);
     }
     release_tree(root);
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(firsts.size()));
 }
 
 void tree_descent_by_first_records(benchmark::State& state) {
@@ -260,104 +346,10 @@ void tree_descent_by_first_records(benchmark::State& state) {
 }
 BENCHMARK(tree_descent_by_first_records)->Apply(tree_shapes);
 
-void tree_descent_by_key_words(benchmark::State& state) {
-    descend(state, descend_by_key_words);
+void tree_descent_by_padded_keys(benchmark::State& state) {
+    descend(state, descend_by_padded_keys);
 }
-BENCHMARK(tree_descent_by_key_words)->Apply(tree_shapes);
-
-// Each record's lawyer as a number from 0, in file order: the grouping without the tree.
-std::vector<std::int32_t> lawyer_numbers(const std::vector<Record>& records) {
-    std::map<std::string, std::int32_t> numbers;
-    std::vector<std::int32_t> lawyer_of;
-    for (const Record& record : records) {
-        const std::string key = trimmed_field_text(record.lawyer, lawyer_key_width);
-        lawyer_of.push_back(
-            numbers.try_emplace(key, static_cast<std::int32_t>(numbers.size())).first->second);
-    }
-    return lawyer_of;
-}
-
-// One way of growing a lawyer's array by one record, and of releasing it.
-struct Growth {
-    const Record** (*start)(const Record* first);
-    const Record** (*append)(const Record** array, std::int32_t count, const Record* record);
-    void (*release)(const Record** array, std::int32_t count);
-};
-
-// The exact growth by realloc, one pointer more every time: the C heap copies the array
-// whenever its neighbour is taken. These three are what record_array_portable.cpp does; that
-// file is not linked on Linux, where the program's own growth is the other contender.
-const Record** append_by_realloc(const Record** array, std::int32_t count, const Record* record) {
-    array = static_cast<const Record**>(reallocate_or_exit(
-        static_cast<void*>(array), (static_cast<std::size_t>(count) + 1) * sizeof(const Record*)));
-    array[count] = record;
-    return array;
-}
-
-const Record** start_by_malloc(const Record* first) {
-    auto* array = static_cast<const Record**>(allocate_or_exit(sizeof(const Record*)));
-    array[0] = first;
-    return array;
-}
-
-void release_by_free(const Record** array, std::int32_t /*count*/) {
-    std::free(static_cast<void*>(array));
-}
-
-// For comparison only, not what the program may do: twice the size when full, so that a record
-// is copied about once in all instead of on many reallocations.
-const Record** append_by_doubling(const Record** array, std::int32_t count, const Record* record) {
-    if ((count & (count - 1)) == 0) { // 0, 1, 2, 4, 8, ...: full
-        const auto room = static_cast<std::size_t>(count == 0 ? 1 : 2 * count);
-        array = static_cast<const Record**>(
-            reallocate_or_exit(static_cast<void*>(array), room * sizeof(const Record*)));
-    }
-    array[count] = record;
-    return array;
-}
-
-// The growth of the lawyers' records arrays alone, in file order, as the tree build makes it.
-void grow_arrays(benchmark::State& state, Growth growth) {
-    const std::vector<Record>& records = loaded_records(shape_of(state));
-    const std::vector<std::int32_t> lawyer_of = lawyer_numbers(records);
-    const auto lawyers = static_cast<std::size_t>(state.range(1));
-    for (auto _ : state) {
-        std::vector<const Record**> arrays(lawyers, nullptr);
-        std::vector<std::int32_t> counts(lawyers, 0);
-        for (std::size_t i = 0; i < records.size(); ++i) {
-            const auto lawyer = static_cast<std::size_t>(lawyer_of[i]);
-            arrays[lawyer] = counts[lawyer] == 0
-                                 ? growth.start(&records[i])
-                                 : growth.append(arrays[lawyer], counts[lawyer], &records[i]);
-            ++counts[lawyer];
-        }
-        benchmark::DoNotOptimize(arrays.data());
-        state.PauseTiming();
-        for (std::size_t lawyer = 0; lawyer < lawyers; ++lawyer) {
-            if (counts[lawyer] > 0) {
-                growth.release(arrays[lawyer], counts[lawyer]);
-            }
-        }
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-
-// The program's growth: on Linux, arrays past a page in mappings of their own.
-void array_growth(benchmark::State& state) {
-    grow_arrays(state, {new_record_array, append_to_record_array, release_record_array});
-}
-BENCHMARK(array_growth)->Apply(tree_shapes);
-
-void array_growth_by_realloc(benchmark::State& state) {
-    grow_arrays(state, {start_by_malloc, append_by_realloc, release_by_free});
-}
-BENCHMARK(array_growth_by_realloc)->Apply(tree_shapes);
-
-void array_growth_doubling(benchmark::State& state) {
-    grow_arrays(state, {start_by_malloc, append_by_doubling, release_by_free});
-}
-BENCHMARK(array_growth_doubling)->Apply(tree_shapes);
+BENCHMARK(tree_descent_by_padded_keys)->Apply(tree_shapes);
 
 // One search per lawyer in turn, then one for a name that is missing.
 void find(benchmark::State& state) {

@@ -5,10 +5,13 @@ Writes one data file with the first build's depositors-sample, then runs, round 
 `cat BASE3.DAT` and each build's depositors with the input "n" (no first listing; the input
 ends at the next question, so the run ends right after the tree is built), in an order that
 rotates every round, so that the machine's load falls on all of them alike. Prints the medians
-and minimums, and each build's median against cat's.
+and minimums (the best of the rounds), each build's against cat's and against the first
+build's, and each one's peak memory (/usr/bin/time -v). Pin it to one core with taskset: the
+runs it starts stay there.
 
 Usage: bench/to_tree.py --build build/bench [--build other/build] [--rounds 31]
                         [--records 1000000] [--lawyers 1000] [--spread even|skewed]
+e.g.   taskset -c 2 bench/to_tree.py --build /path/to/before --build build/release --rounds 5
 """
 
 import argparse
@@ -19,7 +22,7 @@ import tempfile
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from whole_run import run_once  # noqa: E402
+from whole_run import peak_memory_kib, run_once  # noqa: E402
 
 
 def main():
@@ -44,13 +47,17 @@ def main():
             shift = turn % len(commands)
             for name, command, stdin in commands[shift:] + commands[:shift]:
                 times[name].append(run_once(command, stdin, work))
+        peaks = {name: peak_memory_kib(command, stdin, work) for name, command, stdin in commands}
     floor = statistics.median(times["cat"])
+    best_floor = min(times["cat"])
+    first_best = min(times[str(builds[0])])
     print(f"{args.records:,} records, {args.lawyers:,} lawyers ({args.spread}), "
           f"{args.rounds} rounds; ms")
     for name, values in times.items():
         median = statistics.median(values)
         print(f"{name:>40}: median {median:8.1f}, min {min(values):8.1f}, "
-              f"{median / floor:5.1f} x cat")
+              f"{median / floor:5.1f} x cat (min {min(values) / best_floor:5.1f}), "
+              f"min {min(values) / first_best:5.2f} x first build, peak {peaks[name]:,} KiB")
 
 
 if __name__ == "__main__":

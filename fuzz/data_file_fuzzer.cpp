@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string errors;
     console_use_memory({}, &output, &errors);
 
-    LawyerNode* root = build_lawyer_tree(record_store.records, record_store.record_count);
+    LawyerNode* root = build_lawyer_tree(record_store.records, record_store.record_count, nullptr);
     const TreeFacts facts = verify_tree(root);
     if (!facts.violation.empty()) {
         fail(facts.violation.c_str());

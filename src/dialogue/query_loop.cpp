@@ -114,7 +114,8 @@ void run_query_loop() {
     // A long build shows how far it has come on a terminal's standard error, erased before the
     // announcement.
     progress_line_start("Построение дерева"_cp1251);
-    LawyerNode* root = build_lawyer_tree(record_store.records, record_store.record_count);
+    LawyerNode* root =
+        build_lawyer_tree(record_store.records, record_store.record_count, progress_line_advance);
     progress_line_finish();
     console_print("Дерево построено\n"_cp1251);
     while (answer_one_query(root)) {

@@ -1,10 +1,13 @@
 #include "index/lawyer_tree.h"
 
-#include "index/record_array.h"
+#include "index/build_memory.h"
 #include "records/allocation.h"
+#include "records/padded_key.h"
 
-#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -61,20 +64,33 @@ LawyerNode* rebalance(LawyerNode* node) {
     return node;
 }
 
-LawyerNode* new_node(const Record* record, const LawyerKeyWords& key) {
+// Memory for `count` elements of `size` bytes; a size past the address space counts as no memory.
+void* allocate_array_or_exit(std::size_t count, std::size_t size) {
+    if (count > SIZE_MAX / size) {
+        exit_out_of_memory();
+    }
+    return allocate_or_exit(count * size);
+}
+
+// A leaf holding the `count` records of `records`, which it owns from now on; records[0] is the
+// first record of its key.
+LawyerNode* new_node(const Record** records, std::int32_t count) {
     auto* node = static_cast<LawyerNode*>(allocate_or_exit(sizeof(LawyerNode)));
-    node->records = new_record_array(record);
-    node->count = 1;
+    node->records = records;
+    node->count = count;
     node->height = 1;
     node->left = nullptr;
     node->right = nullptr;
-    node->key = key;
+    node->key = padded_lawyer_key(records[0]);
     return node;
 }
 
 // Joining changes no height, so nothing above the node needs rebalancing.
 void join_node(LawyerNode* node, const Record* record) {
-    node->records = append_to_record_array(node->records, node->count, record);
+    const auto grown = static_cast<std::size_t>(node->count) + 1;
+    node->records = static_cast<const Record**>(
+        reallocate_or_exit(static_cast<void*>(node->records), grown * sizeof(const Record*)));
+    node->records[node->count] = record;
     ++node->count;
 }
 
@@ -86,46 +102,212 @@ struct InsertionPath {
 };
 
 // Rebalances the nodes of the path bottom up, each stored back into the link that held it, as
-// the recursive insertion does on its way back. With `until_settled`, it stops at the first
-// subtree that is as high as before the insertion: above it every node has the children's
-// heights it had, and so its height and a balance that needs no rotation, in a balanced tree.
-void rebalance_path(InsertionPath& path, bool until_settled) {
+// the recursive insertion does on its way back.
+void rebalance_path(InsertionPath& path) {
     while (path.depth > 0) {
         LawyerNode** link = path.links[--path.depth];
-        const std::uint8_t height_before = (*link)->height;
         *link = rebalance(*link);
-        if (until_settled && (*link)->height == height_before) {
-            return;
+    }
+}
+
+// The build's insertion of a group's node, whose key is in no node yet: tree_insert's descent,
+// with the padded keys kept in the nodes compared instead of compare_lawyers on their first
+// records, which orders them the same. Both descents reach the same link; a test holds the
+// build's tree to tree_insert's.
+void insert_new_key(LawyerNode*& root, LawyerNode* node) {
+    InsertionPath path;
+    LawyerNode** link = &root;
+    while (LawyerNode* at = *link) {
+        // Both children fetched while this node's key is compared: a deep node is rarely in
+        // the cache, and the descent of a large tree waits on one node after another.
+        __builtin_prefetch(at->left);
+        __builtin_prefetch(at->right);
+        path.links[path.depth++] = link;
+        link = orders_after(node->key, at->key) ? &at->right : &at->left;
+    }
+    *link = node;
+    rebalance_path(path);
+}
+
+// The build's progress, told in as many parts as there are records: the counting pass makes the
+// first half, the placing of the records and then the tree's insertions the second, shared
+// between them in proportion to their numbers (records and groups).
+struct BuildProgress {
+    ProgressReport report; // null when no one is told
+    std::int32_t total;
+    std::int32_t told = 0;
+};
+
+// A build of fewer records than this is over in a few milliseconds and tells nothing; the
+// passes over the records tell their progress after each block of this many.
+constexpr std::int32_t records_a_block = 1 << 16;
+// The tree's insertions tell theirs after each block of this many: each takes a descent.
+constexpr std::int32_t groups_a_block = 1 << 12;
+
+void tell(BuildProgress& progress, std::int64_t done) {
+    if (progress.report != nullptr && done > progress.told) {
+        progress.told = static_cast<std::int32_t>(done);
+        progress.report(progress.told, progress.total);
+    }
+}
+
+void tell_counted(BuildProgress& progress, std::int32_t counted) {
+    tell(progress, counted / 2);
+}
+
+// `finished` of the `steps` insertions and placements, `steps` > 0.
+void tell_finished(BuildProgress& progress, std::int64_t finished, std::int64_t steps) {
+    const std::int32_t half = progress.total / 2;
+    tell(progress, half + finished * (progress.total - half) / steps);
+}
+
+// One slot of the table of keys: a key's padded words but the fourth, which is zero in every
+// lawyer key, its group, and the group's records so far, counted here in the line the probe has
+// just read. In an empty slot all bytes are 0xFF, so the group is -1.
+struct KeySlot {
+    std::uint64_t key[3];
+    std::int32_t group;
+    std::int32_t size;
+};
+
+constexpr std::int32_t empty_slot = -1;
+
+// The distinct keys met so far, by open addressing with linear probing. It is kept at most half
+// full, so that a probe soon ends, and doubled when it would be fuller.
+struct KeyTable {
+    KeySlot* slots;
+    std::size_t capacity;    // a power of two
+    int shift;               // 64 - log2(capacity): a hash's top bits are its first slot
+    std::int32_t groups = 0; // the keys in it, numbered from 0 in order of first appearance
+};
+
+// The groups of the records: one per distinct key, numbered from 0 in order of first appearance.
+struct Groups {
+    std::int32_t* group_of; // each record's group
+    std::int32_t* size;     // each group's records
+    std::int32_t count;
+};
+
+// The table's first size: 1,024 slots, 32 KiB, for the files of a few lawyers.
+constexpr int first_table_bits = 10;
+
+std::uint64_t hash_of(const PaddedKey& key) {
+    std::uint64_t mixed =
+        key.words[0] + key.words[1] * 0x9E3779B97F4A7C15u + key.words[2] * 0xC2B2AE3D27D4EB4Fu;
+    mixed ^= mixed >> 31;
+    return mixed * 0xBF58476D1CE4E5B9u;
+}
+
+// Scratch memory for `count` elements of `size` bytes, on huge pages where it is large.
+void* build_memory_or_exit(std::size_t count, std::size_t size) {
+    void* memory = count > SIZE_MAX / size ? nullptr : platform_obtain_build_memory(count * size);
+    if (memory == nullptr) {
+        exit_out_of_memory();
+    }
+    return memory;
+}
+
+KeyTable empty_table(int bits) {
+    const std::size_t capacity = std::size_t{1} << bits;
+    void* memory = build_memory_or_exit(capacity, sizeof(KeySlot));
+    std::memset(memory, 0xFF, capacity * sizeof(KeySlot));
+    return KeyTable{static_cast<KeySlot*>(memory), capacity, 64 - bits};
+}
+
+// The slot that holds `key`, or the empty one where it goes.
+KeySlot& slot_for(const KeyTable& table, const PaddedKey& key, std::uint64_t hash) {
+    const std::size_t last = table.capacity - 1;
+    for (std::size_t at = static_cast<std::size_t>(hash >> table.shift);; at = (at + 1) & last) {
+        KeySlot& slot = table.slots[at];
+        if (slot.group == empty_slot ||
+            ((slot.key[0] ^ key.words[0]) | (slot.key[1] ^ key.words[1]) |
+             (slot.key[2] ^ key.words[2])) == 0) {
+            return slot;
         }
     }
 }
 
-// The node last found for each hash of a key: most records join a node that a record of the
-// same lawyer found a moment before, and then need no descent at all. A node keeps its key and
-// its place in memory through every rotation, so what is remembered stays true; a slot that two
-// keys share holds the later one, and the other descends.
-struct RecentNodes {
-    LawyerNode** slots;
-    std::uint64_t shift; // 64 - log2 of the number of slots
-};
-
-RecentNodes recent_nodes_for(std::int32_t records) {
-    int bits = 6;
-    while (bits < 14 && (std::int64_t{1} << bits) < records) {
-        ++bits;
+// Twice the slots, every key moved into them.
+void grow(KeyTable& table) {
+    KeyTable grown = empty_table(64 - table.shift + 1);
+    for (std::size_t at = 0; at < table.capacity; ++at) {
+        const KeySlot& slot = table.slots[at];
+        if (slot.group != empty_slot) {
+            const PaddedKey key{{slot.key[0], slot.key[1], slot.key[2], 0}};
+            slot_for(grown, key, hash_of(key)) = slot;
+        }
     }
-    const std::size_t slots = std::size_t{1} << bits;
-    auto* memory = static_cast<LawyerNode**>(allocate_or_exit(slots * sizeof(LawyerNode*)));
-    std::fill(memory, memory + slots, nullptr);
-    return RecentNodes{memory, static_cast<std::uint64_t>(64 - bits)};
+    platform_release_build_memory(table.slots);
+    grown.groups = table.groups;
+    table = grown;
 }
 
-std::size_t slot_of(const LawyerKeyWords& key, const RecentNodes& recent) {
-    std::uint64_t mixed = key.words[0] * 0x9E3779B97F4A7C15u + key.words[1] * 0xC2B2AE3D27D4EB4Fu +
-                          key.words[2] * 0x165667B19E3779F9u;
-    mixed ^= mixed >> 29;
-    mixed *= 0xBF58476D1CE4E5B9u;
-    return static_cast<std::size_t>(mixed >> recent.shift);
+// The group of a record's key, given with its hash: an earlier record's, or a new one.
+std::int32_t group_of_key(KeyTable& table, const PaddedKey& key, std::uint64_t hash) {
+    KeySlot* slot = &slot_for(table, key, hash);
+    if (slot->group != empty_slot) {
+        ++slot->size;
+        return slot->group;
+    }
+    if (static_cast<std::size_t>(table.groups) == table.capacity / 2) {
+        grow(table);
+        slot = &slot_for(table, key, hash);
+    }
+    const std::int32_t group = table.groups++;
+    *slot = KeySlot{{key.words[0], key.words[1], key.words[2]}, group, 1};
+    return group;
+}
+
+// A record's key and hash, made some records before its turn, while its slot is fetched.
+struct KeyAhead {
+    PaddedKey key;
+    std::uint64_t hash;
+};
+
+// How many records ahead a slot is fetched: enough that the fetch is done when its turn comes.
+constexpr std::int32_t records_ahead = 16;
+
+void fetch_ahead(KeyAhead& ahead, const KeyTable& table, const Record* record) {
+    const PaddedKey key = padded_lawyer_key(record);
+    ahead.hash = hash_of(key);
+    // A word at a time: copied whole, the key just stored a word at a time is read back 16
+    // bytes at a time, which waits for the stores to land and took a third of the count.
+    for (std::size_t word = 0; word < 4; ++word) {
+        ahead.key.words[word] = key.words[word];
+    }
+    __builtin_prefetch(&table.slots[ahead.hash >> table.shift]);
+}
+
+// Each record's group and each group's size: one pass over the records, in file order.
+Groups count_groups(const Record* records, std::int32_t count, BuildProgress& progress) {
+    KeyTable table = empty_table(first_table_bits);
+    auto* group_of = static_cast<std::int32_t*>(
+        build_memory_or_exit(static_cast<std::size_t>(count), sizeof(std::int32_t)));
+
+    KeyAhead ahead[records_ahead];
+    for (std::int32_t i = 0; i < records_ahead && i < count; ++i) {
+        fetch_ahead(ahead[i], table, records + i);
+    }
+    for (std::int32_t block = 0, end = 0; block < count; block = end) {
+        end = count - block > records_a_block ? block + records_a_block : count;
+        for (std::int32_t i = block; i < end; ++i) {
+            KeyAhead& mine = ahead[i % records_ahead];
+            group_of[i] = group_of_key(table, mine.key, mine.hash);
+            if (i < count - records_ahead) {
+                fetch_ahead(mine, table, records + i + records_ahead);
+            }
+        }
+        tell_counted(progress, end);
+    }
+    auto* size = static_cast<std::int32_t*>(
+        allocate_array_or_exit(static_cast<std::size_t>(table.groups), sizeof(std::int32_t)));
+    for (std::size_t at = 0; at < table.capacity; ++at) {
+        if (const KeySlot& slot = table.slots[at]; slot.group != empty_slot) {
+            size[slot.group] = slot.size;
+        }
+    }
+    platform_release_build_memory(table.slots);
+    return Groups{group_of, size, table.groups};
 }
 
 } // namespace
@@ -143,40 +325,51 @@ LawyerNode* tree_insert(LawyerNode* node, const Record* record, RecordComparator
         path.links[path.depth++] = link;
         link = order < 0 ? &at->left : &at->right;
     }
-    *link = new_node(record, lawyer_key_words(record));
+    auto* records = static_cast<const Record**>(allocate_or_exit(sizeof(const Record*)));
+    records[0] = record;
+    *link = new_node(records, 1);
     // Every node of the path, whatever tree it was given, as the plain recursive form does.
-    rebalance_path(path, false);
+    rebalance_path(path);
     return root;
 }
 
-LawyerNode* build_lawyer_tree(const Record* records, std::int32_t count) {
-    LawyerNode* root = nullptr;
-    RecentNodes recent = recent_nodes_for(count);
-    for (std::int32_t i = 0; i < count; ++i) {
-        const Record* record = records + i;
-        const LawyerKeyWords key = lawyer_key_words(record);
-        LawyerNode*& remembered = recent.slots[slot_of(key, recent)];
-        if (remembered != nullptr && same_key(key, remembered->key)) {
-            join_node(remembered, record);
-            continue;
-        }
-        InsertionPath path;
-        LawyerNode** link = &root;
-        LawyerNode* at = root;
-        for (; at != nullptr && !same_key(key, at->key); at = *link) {
-            path.links[path.depth++] = link;
-            link = orders_before(key, at->key) ? &at->left : &at->right;
-        }
-        if (at != nullptr) {
-            join_node(at, record);
-        } else {
-            at = new_node(record, key);
-            *link = at;
-            rebalance_path(path, true); // the tree is balanced: it was built here from none
-        }
-        remembered = at;
+LawyerNode* build_lawyer_tree(const Record* records, std::int32_t count, ProgressReport progress) {
+    if (count <= 0) {
+        return nullptr;
     }
-    std::free(static_cast<void*>(recent.slots));
+    BuildProgress build_progress{count < records_a_block ? nullptr : progress, count};
+    Groups groups = count_groups(records, count, build_progress);
+    const std::int64_t steps = std::int64_t{count} + groups.count;
+
+    // Each group's array made at its size; every record placed at the end of its group's array
+    // so far, in file order, `next` holding where the group's next record goes.
+    auto* next = static_cast<const Record***>(
+        allocate_array_or_exit(static_cast<std::size_t>(groups.count), sizeof(const Record**)));
+    for (std::int32_t group = 0; group < groups.count; ++group) {
+        next[group] = static_cast<const Record**>(allocate_array_or_exit(
+            static_cast<std::size_t>(groups.size[group]), sizeof(const Record*)));
+    }
+    for (std::int32_t block = 0, end = 0; block < count; block = end) {
+        end = count - block > records_a_block ? block + records_a_block : count;
+        for (std::int32_t i = block; i < end; ++i) {
+            *next[groups.group_of[i]]++ = records + i;
+        }
+        tell_finished(build_progress, end, steps);
+    }
+    platform_release_build_memory(groups.group_of);
+
+    // Each group's node inserted in order of its first record: in file order, the records that
+    // found no node of their key. Those that joined one changed no shape.
+    LawyerNode* root = nullptr;
+    for (std::int32_t group = 0; group < groups.count; ++group) {
+        const std::int32_t size = groups.size[group];
+        insert_new_key(root, new_node(next[group] - size, size));
+        if ((group + 1) % groups_a_block == 0 || group + 1 == groups.count) {
+            tell_finished(build_progress, std::int64_t{count} + group + 1, steps);
+        }
+    }
+    std::free(static_cast<void*>(next));
+    std::free(groups.size);
     return root;
 }
 
@@ -216,6 +409,6 @@ void release_tree(LawyerNode* node) {
     }
     release_tree(node->left);
     release_tree(node->right);
-    release_record_array(node->records, node->count);
+    std::free(static_cast<void*>(node->records));
     std::free(node);
 }

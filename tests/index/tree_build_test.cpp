@@ -1,5 +1,6 @@
-// The build against the plain recursive insertion: the same tree, node for node, on random and
-// hostile insertion orders and keys. The reference is written here, apart from the tree's code.
+// The build against tree_insert, record by record in file order: the same tree, node for node
+// (shape, heights, every node's records in order), on random and hostile orders and keys; and
+// the build's progress reports.
 #include "index/lawyer_tree.h"
 #include "support/case_names.h"
 #include "support/test_records.h"
@@ -10,113 +11,39 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 #include <ostream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
-// The plain form: recursion down one path, a new node at its end or a join on it, and on the
-// way back up `rebalance` on every node of the path.
-struct ReferenceNode {
-    std::vector<const Record*> records;
-    int height = 1;
-    std::unique_ptr<ReferenceNode> left;
-    std::unique_ptr<ReferenceNode> right;
-};
-using Subtree = std::unique_ptr<ReferenceNode>;
-
-int height_of(const Subtree& node) {
-    return node == nullptr ? 0 : node->height;
-}
-
-void update_height(ReferenceNode& node) {
-    node.height = 1 + std::max(height_of(node.left), height_of(node.right));
-}
-
-int balance_of(const ReferenceNode& node) {
-    return height_of(node.right) - height_of(node.left);
-}
-
-Subtree rotate_right(Subtree node) {
-    Subtree lifted = std::move(node->left);
-    node->left = std::move(lifted->right);
-    update_height(*node);
-    lifted->right = std::move(node);
-    update_height(*lifted);
-    return lifted;
-}
-
-Subtree rotate_left(Subtree node) {
-    Subtree lifted = std::move(node->right);
-    node->right = std::move(lifted->left);
-    update_height(*node);
-    lifted->left = std::move(node);
-    update_height(*lifted);
-    return lifted;
-}
-
-Subtree rebalance(Subtree node) {
-    update_height(*node);
-    if (balance_of(*node) == 2) {
-        if (balance_of(*node->right) < 0) {
-            node->right = rotate_right(std::move(node->right));
-        }
-        return rotate_left(std::move(node));
+// The first difference of shape, height or records between two trees, by the path from the
+// root ("" for none).
+std::string difference(const LawyerNode* built, const LawyerNode* expected,
+                       const std::string& path) {
+    if ((built == nullptr) != (expected == nullptr)) {
+        return "at " + path + ": " + (built == nullptr ? "no node" : "a node too many");
     }
-    if (balance_of(*node) == -2) {
-        if (balance_of(*node->left) > 0) {
-            node->left = rotate_left(std::move(node->left));
-        }
-        return rotate_right(std::move(node));
-    }
-    return node;
-}
-
-Subtree reference_insert(Subtree node, const Record* record) {
-    if (node == nullptr) {
-        auto fresh = std::make_unique<ReferenceNode>();
-        fresh->records.push_back(record);
-        return fresh;
-    }
-    const std::int32_t order = compare_lawyers(record, node->records[0]);
-    if (order == 0) {
-        node->records.push_back(record);
-        return node;
-    }
-    if (order < 0) {
-        node->left = reference_insert(std::move(node->left), record);
-    } else {
-        node->right = reference_insert(std::move(node->right), record);
-    }
-    return rebalance(std::move(node));
-}
-
-// The first difference of shape, height or records, by the path from the root ("" for none).
-std::string difference(const LawyerNode* node, const Subtree& expected, const std::string& path) {
-    if ((node == nullptr) != (expected == nullptr)) {
-        return "at " + path + ": " + (node == nullptr ? "no node" : "a node too many");
-    }
-    if (node == nullptr) {
+    if (built == nullptr) {
         return "";
     }
-    if (node->height != expected->height) {
-        return "at " + path + ": height " + std::to_string(node->height) + ", not " +
+    if (built->height != expected->height) {
+        return "at " + path + ": height " + std::to_string(built->height) + ", not " +
                std::to_string(expected->height);
     }
-    if (std::vector<const Record*>(node->records, node->records + node->count) !=
-        expected->records) {
+    if (std::vector<const Record*>(built->records, built->records + built->count) !=
+        std::vector<const Record*>(expected->records, expected->records + expected->count)) {
         return "at " + path + ": other records";
     }
-    const std::string left = difference(node->left, expected->left, path + "L");
-    return !left.empty() ? left : difference(node->right, expected->right, path + "R");
+    const std::string left = difference(built->left, expected->left, path + "L");
+    return !left.empty() ? left : difference(built->right, expected->right, path + "R");
 }
 
 struct Insertions {
     const char* what;
-    std::vector<std::string> lawyers; // the lawyer fields, in insertion order
+    std::vector<std::string> lawyers; // the lawyer fields, in file order
 };
 
 // A failing case is reported by its description.
@@ -138,12 +65,36 @@ std::vector<Insertions> insertion_orders() {
     orders.push_back({"all distinct shuffled", shuffled});
     orders.push_back({"one lawyer", std::vector<std::string>(300, "Petrov")});
 
+    // Sorted keys, each lawyer's records coming back in turn: every group is found again after
+    // all the others, and its array filled over the whole file.
+    Insertions sorted_rounds{"sorted keys in rounds", {}};
+    for (int round = 0; round < 4; ++round) {
+        sorted_rounds.lawyers.insert(sorted_rounds.lawyers.end(), distinct.begin(), distinct.end());
+    }
+    orders.push_back(sorted_rounds);
+
     // Few lawyers, many records each, skewed towards the first: joins between rotations.
     Insertions skewed{"few lawyers skewed", {}};
     for (int i = 0; i < 3000; ++i) {
         skewed.lawyers.push_back(distinct[std::min(random() % 40, random() % 40)]);
     }
     orders.push_back(skewed);
+
+    // The first lawyer again after thousands of others, once exactly and once with blanks.
+    Insertions returning{"a key that reappears after thousands of others", {"Returning"}};
+    for (int i = 0; i < 6000; ++i) {
+        returning.lawyers.push_back("Other " + std::to_string(i));
+    }
+    returning.lawyers.push_back("Returning");
+    returning.lawyers.push_back("Returning   ");
+    orders.push_back(returning);
+
+    // Enough distinct keys that the table of keys doubles several times while it is filled.
+    Insertions growing{"so many keys that the table grows several times", {}};
+    for (int i = 0; i < 20000; ++i) {
+        growing.lawyers.push_back(random_text(random, "abcdefghij", 1 + random() % 8));
+    }
+    orders.push_back(growing);
 
     // Keys that agree in their first 20 bytes and differ in the 21st, the last byte of a key,
     // and keys told apart only by the 22nd byte, which is no part of the key.
@@ -155,6 +106,34 @@ std::vector<Insertions> insertion_orders() {
                                     bytes[random() % bytes.size()]);
     }
     orders.push_back(last_byte);
+
+    // Many keys that share their first 16 bytes and differ only in their last five, so that
+    // keys alike in their first two words meet in the table's probes.
+    Insertions last_word{"keys differing only in their last five bytes", {}};
+    for (int i = 0; i < 4000; ++i) {
+        last_word.lawyers.push_back(std::string(16, 'K') + random_text(random, "abcdefgh", 5));
+    }
+    orders.push_back(last_word);
+
+    // One name written with trailing blanks, a byte below the blank, or a zero byte that ends
+    // the key there or hides what follows it.
+    const std::string zero(1, '\0');
+    const std::string variants[] = {"Petrov",
+                                    "Petrov ",
+                                    "Petrov\x1F",
+                                    "Petrov" + zero,
+                                    "Petrov" + zero + "X",
+                                    "Petro" + zero,
+                                    zero,
+                                    zero + "Petrov",
+                                    " ",
+                                    "",
+                                    "Petrov" + std::string(15, ' ') + "Z"};
+    Insertions near_names{"one name with blanks and zero bytes", {}};
+    for (int i = 0; i < 1000; ++i) {
+        near_names.lawyers.push_back(variants[random() % std::size(variants)]);
+    }
+    orders.push_back(near_names);
 
     // Trailing blanks against bytes below the blank, zero bytes that end a key early, fields of
     // blanks only, leading blanks, and every key length from 1 to 21.
@@ -177,39 +156,123 @@ std::vector<Insertions> insertion_orders() {
     return orders;
 }
 
-class TreeBuild : public testing::TestWithParam<Insertions> {};
-
-TEST_P(TreeBuild, IsTheTreeOfThePlainRecursiveInsertion) {
+std::vector<Record> records_of(const std::vector<std::string>& lawyers) {
     std::vector<Record> records;
-    for (const std::string& lawyer : GetParam().lawyers) {
+    records.reserve(lawyers.size());
+    for (const std::string& lawyer : lawyers) {
         records.push_back(make_record("Depositor", lawyer));
     }
-    Subtree expected;
-    for (const Record& record : records) {
-        expected = reference_insert(std::move(expected), &record);
-    }
-    const auto count = static_cast<std::int32_t>(records.size());
+    return records;
+}
 
-    LawyerNode* built = build_lawyer_tree(records.data(), count);
-    EXPECT_EQ(difference(built, expected, "root"), "") << "build_lawyer_tree";
+LawyerNode* inserted_one_by_one(const std::vector<Record>& records) {
+    LawyerNode* root = nullptr;
+    for (const Record& record : records) {
+        root = tree_insert(root, &record, compare_lawyers);
+    }
+    return root;
+}
+
+class TreeBuild : public testing::TestWithParam<Insertions> {};
+
+TEST_P(TreeBuild, IsTheTreeOfTreeInsertRecordByRecord) {
+    const std::vector<Record> records = records_of(GetParam().lawyers);
+    const auto count = static_cast<std::int32_t>(records.size());
+    LawyerNode* expected = inserted_one_by_one(records);
+    ASSERT_EQ(verify_tree(expected).violation, "") << "tree_insert";
+
+    LawyerNode* built = build_lawyer_tree(records.data(), count, nullptr);
+    EXPECT_EQ(difference(built, expected, "root"), "");
     const TreeFacts facts = verify_tree(built);
     EXPECT_EQ(facts.violation, "");
     EXPECT_EQ(facts.records, count);
     release_tree(built);
-
-    LawyerNode* inserted = nullptr;
-    for (const Record& record : records) {
-        inserted = tree_insert(inserted, &record, compare_lawyers);
-    }
-    EXPECT_EQ(difference(inserted, expected, "root"), "") << "tree_insert";
-    release_tree(inserted);
+    release_tree(expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, TreeBuild, testing::ValuesIn(insertion_orders()),
                          case_name<Insertions>);
 
 TEST(TreeBuild, OfNoRecordsIsTheEmptyTree) {
-    EXPECT_EQ(build_lawyer_tree(nullptr, 0), nullptr);
+    EXPECT_EQ(build_lawyer_tree(nullptr, 0, nullptr), nullptr);
+}
+
+TEST(TreeBuild, ThenTakesFurtherRecordsByTreeInsert) {
+    // A built tree is an ordinary tree: a caller may go on inserting one record at a time.
+    const std::vector<Record> records = records_of({"B", "A", "B", "C", "A", "D", "B", "E"});
+    LawyerNode* built = build_lawyer_tree(records.data(), 5, nullptr);
+    LawyerNode* expected = inserted_one_by_one(records);
+    for (std::size_t i = 5; i < records.size(); ++i) {
+        built = tree_insert(built, &records[i], compare_lawyers);
+    }
+    EXPECT_EQ(difference(built, expected, "root"), "");
+    release_tree(built);
+    release_tree(expected);
+}
+
+std::vector<std::pair<std::int32_t, std::int32_t>> reports;
+
+void remember_report(std::int32_t done, std::int32_t total) {
+    reports.emplace_back(done, total);
+}
+
+struct ProgressCase {
+    const char* what;
+    std::int32_t records;
+    std::int32_t lawyers;
+};
+
+// A failing case is reported by its description.
+void PrintTo(const ProgressCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+const ProgressCase reported_builds[] = {
+    {"one lawyer", 300000, 1},
+    {"a thousand lawyers", 300000, 1000},
+    {"every record its own lawyer", 200000, 200000},
+};
+
+class TreeBuildProgress : public testing::TestWithParam<ProgressCase> {};
+
+TEST_P(TreeBuildProgress, RisesToTheTotalNowAndThen) {
+    const ProgressCase& build = GetParam();
+    std::vector<std::string> lawyers;
+    for (std::int32_t i = 0; i < build.records; ++i) {
+        lawyers.push_back("Lawyer " + std::to_string(std::int64_t{i} * 7919 % build.lawyers));
+    }
+    const std::vector<Record> records = records_of(lawyers);
+    reports.clear();
+    LawyerNode* root = build_lawyer_tree(records.data(), build.records, remember_report);
+    ASSERT_EQ(count_nodes(root), build.lawyers);
+    release_tree(root);
+
+    // Some milliseconds of work apart: far fewer reports than records, but more than a few.
+    ASSERT_GE(reports.size(), 4u);
+    EXPECT_LE(reports.size(), static_cast<std::size_t>(build.records / 1000));
+    for (std::size_t k = 0; k < reports.size(); ++k) {
+        EXPECT_EQ(reports[k].second, build.records) << "report " << k;
+        EXPECT_GT(reports[k].first, k == 0 ? 0 : reports[k - 1].first) << "report " << k;
+        EXPECT_LE(reports[k].first, build.records) << "report " << k;
+    }
+    EXPECT_EQ(reports.back().first, build.records);
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, TreeBuildProgress, testing::ValuesIn(reported_builds),
+                         case_name<ProgressCase>);
+
+TEST(TreeBuildProgress, IsNeverToldOfASmallBuild) {
+    std::vector<std::string> lawyers;
+    for (int i = 0; i < 5000; ++i) {
+        lawyers.push_back("Lawyer " + std::to_string(i % 300));
+    }
+    const std::vector<Record> records = records_of(lawyers);
+    reports.clear();
+    LawyerNode* root = build_lawyer_tree(records.data(), static_cast<std::int32_t>(records.size()),
+                                         remember_report);
+    EXPECT_EQ(count_nodes(root), 300);
+    EXPECT_TRUE(reports.empty());
+    release_tree(root);
 }
 
 } // namespace

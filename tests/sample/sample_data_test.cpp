@@ -111,7 +111,7 @@ TEST_P(SampleShapeTest, LoadsAndEveryLawyerIsFoundByItsName) {
         EXPECT_EQ(record.lawyer[21], ' ') << "record " << i;
         ++records_of_lawyer[trimmed_field_text(record.lawyer, 22)];
     }
-    LawyerNode* root = build_lawyer_tree(record_store.records, record_store.record_count);
+    LawyerNode* root = build_lawyer_tree(record_store.records, record_store.record_count, nullptr);
 
     const auto expected_lawyers =
         static_cast<std::int32_t>(std::min<std::int64_t>(shape.records, shape.lawyers));

@@ -3,9 +3,9 @@
 // heights recounted from the leaves.
 #pragma once
 
-#include "index/lawyer_key_words.h"
 #include "index/lawyer_tree.h"
 #include "records/key_comparison.h"
+#include "records/padded_key.h"
 
 #include <cstdint>
 #include <string>
@@ -43,9 +43,8 @@ inline int check(const LawyerNode* node, const Record*& previous_key, TreeFacts&
             facts.violation = at + "its records are not in the order of the store";
         }
     }
-    const LawyerKeyWords key = lawyer_key_words(first);
-    if (!same_key(key, node->key)) {
-        facts.violation = at + "its key words are not those of its first record";
+    if (facts.violation.empty() && !same_key(node->key, padded_lawyer_key(first))) {
+        facts.violation = at + "its key is not the padded key of its first record";
     }
     const int right = check(node->right, previous_key, facts);
     const int height = 1 + (left > right ? left : right);
@@ -62,7 +61,7 @@ inline int check(const LawyerNode* node, const Record*& previous_key, TreeFacts&
 } // namespace tree_verifier_detail
 
 // Order (strictly ascending keys in order), grouping (every record of a node has its first
-// record's key, in the order of the store), count, the key words, heights and balance.
+// record's key, in the order of the store), count, the padded key, heights and balance.
 inline TreeFacts verify_tree(const LawyerNode* root) {
     TreeFacts facts;
     const Record* previous_key = nullptr;
