@@ -1,7 +1,7 @@
 #include "index/lawyer_tree.h"
 
-#include "index/build_memory.h"
 #include "records/allocation.h"
+#include "records/large_block.h"
 #include "records/padded_key.h"
 
 #include <cstddef>
@@ -199,8 +199,8 @@ std::uint64_t hash_of(const PaddedKey& key) {
 }
 
 // Scratch memory for `count` elements of `size` bytes, on huge pages where it is large.
-void* build_memory_or_exit(std::size_t count, std::size_t size) {
-    void* memory = count > SIZE_MAX / size ? nullptr : platform_obtain_build_memory(count * size);
+void* large_block_or_exit(std::size_t count, std::size_t size) {
+    void* memory = count > SIZE_MAX / size ? nullptr : platform_obtain_large_block(count * size);
     if (memory == nullptr) {
         exit_out_of_memory();
     }
@@ -209,7 +209,7 @@ void* build_memory_or_exit(std::size_t count, std::size_t size) {
 
 KeyTable empty_table(int bits) {
     const std::size_t capacity = std::size_t{1} << bits;
-    void* memory = build_memory_or_exit(capacity, sizeof(KeySlot));
+    void* memory = large_block_or_exit(capacity, sizeof(KeySlot));
     std::memset(memory, 0xFF, capacity * sizeof(KeySlot));
     return KeyTable{static_cast<KeySlot*>(memory), capacity, 64 - bits};
 }
@@ -237,7 +237,7 @@ void grow(KeyTable& table) {
             slot_for(grown, key, hash_of(key)) = slot;
         }
     }
-    platform_release_build_memory(table.slots);
+    platform_release_large_block(table.slots);
     grown.groups = table.groups;
     table = grown;
 }
@@ -282,7 +282,7 @@ void fetch_ahead(KeyAhead& ahead, const KeyTable& table, const Record* record) {
 Groups count_groups(const Record* records, std::int32_t count, BuildProgress& progress) {
     KeyTable table = empty_table(first_table_bits);
     auto* group_of = static_cast<std::int32_t*>(
-        build_memory_or_exit(static_cast<std::size_t>(count), sizeof(std::int32_t)));
+        large_block_or_exit(static_cast<std::size_t>(count), sizeof(std::int32_t)));
 
     KeyAhead ahead[records_ahead];
     for (std::int32_t i = 0; i < records_ahead && i < count; ++i) {
@@ -306,7 +306,7 @@ Groups count_groups(const Record* records, std::int32_t count, BuildProgress& pr
             size[slot.group] = slot.size;
         }
     }
-    platform_release_build_memory(table.slots);
+    platform_release_large_block(table.slots);
     return Groups{group_of, size, table.groups};
 }
 
@@ -356,7 +356,7 @@ LawyerNode* build_lawyer_tree(const Record* records, std::int32_t count, Progres
         }
         tell_finished(build_progress, end, steps);
     }
-    platform_release_build_memory(groups.group_of);
+    platform_release_large_block(groups.group_of);
 
     // Each group's node inserted in order of its first record: in file order, the records that
     // found no node of their key. Those that joined one changed no shape.

@@ -1,8 +1,8 @@
 #include "records/record_store.h"
 
 #include "records/data_file.h"
+#include "records/large_block.h"
 #include "records/recode.h"
-#include "records/record_block.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -37,7 +37,7 @@ LoadResult obtain_block(std::uintmax_t whole_records, RecordStore& block) {
         return LoadResult{};
     }
     block.records = static_cast<Record*>(
-        platform_obtain_record_block(static_cast<std::size_t>(block.record_count) * record_size));
+        platform_obtain_large_block(static_cast<std::size_t>(block.record_count) * record_size));
     if (block.records == nullptr) {
         return failure("not enough memory for " + std::to_string(block.record_count) + " records");
     }
@@ -105,7 +105,7 @@ LoadResult load_records_from_descriptor(int descriptor, ProgressReport progress)
         return obtained;
     }
     if (std::string cause = read_pieces(descriptor, loaded, progress); !cause.empty()) {
-        platform_release_record_block(loaded.records);
+        platform_release_large_block(loaded.records);
         return failure(std::move(cause));
     }
     record_store = loaded;
@@ -130,7 +130,7 @@ LoadResult load_records_from_memory(const char* bytes, std::size_t size) {
 }
 
 void release_records() {
-    platform_release_record_block(record_store.records);
+    platform_release_large_block(record_store.records);
     record_store = RecordStore{};
 }
 
