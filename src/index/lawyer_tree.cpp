@@ -4,6 +4,7 @@
 #include "records/large_block.h"
 #include "records/padded_key.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -178,6 +179,7 @@ struct KeyTable {
     KeySlot* slots;
     std::size_t capacity;    // a power of two
     int shift;               // 64 - log2(capacity): a hash's top bits are its first slot
+    std::uint64_t seed;      // this run's own, which no data file can know
     std::int32_t groups = 0; // the keys in it, numbered from 0 in order of first appearance
 };
 
@@ -191,11 +193,28 @@ struct Groups {
 // The table's first size: 1,024 slots, 32 KiB, for the files of a few lawyers.
 constexpr int first_table_bits = 10;
 
-std::uint64_t hash_of(const PaddedKey& key) {
-    std::uint64_t mixed =
-        key.words[0] + key.words[1] * 0x9E3779B97F4A7C15u + key.words[2] * 0xC2B2AE3D27D4EB4Fu;
-    mixed ^= mixed >> 31;
-    return mixed * 0xBF58476D1CE4E5B9u;
+// Murmur3's finalizer: every bit of the word reaches every bit of the result.
+std::uint64_t mixed(std::uint64_t word) {
+    word ^= word >> 33;
+    word *= 0xFF51AFD7ED558CCDu;
+    word ^= word >> 33;
+    word *= 0xC4CEB9FE1A85EC53u;
+    return word ^ (word >> 33);
+}
+
+// Each word mixed in after a seed of the run's own: with a hash that a file could know, a file
+// of keys that all fall on one slot would make the count take time in the square of its
+// lawyers (a fixed multiply-and-add took 8 s for 100,000 such keys).
+std::uint64_t hash_of(const PaddedKey& key, std::uint64_t seed) {
+    return mixed(mixed(mixed(seed ^ key.words[0]) ^ key.words[1]) ^ key.words[2]);
+}
+
+// The clock and where the records lie (which address-space randomisation moves) are both out of
+// a data file's reach.
+std::uint64_t seed_for(const void* records) {
+    const auto ticks =
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    return mixed(ticks ^ mixed(reinterpret_cast<std::uintptr_t>(records)));
 }
 
 // Scratch memory for `count` elements of `size` bytes, on huge pages where it is large.
@@ -207,11 +226,13 @@ void* large_block_or_exit(std::size_t count, std::size_t size) {
     return memory;
 }
 
-KeyTable empty_table(int bits) {
+// The seed stays for the table's life, through every growth: a hash made before a growth still
+// finds its key after it.
+KeyTable empty_table(int bits, std::uint64_t seed) {
     const std::size_t capacity = std::size_t{1} << bits;
     void* memory = large_block_or_exit(capacity, sizeof(KeySlot));
     std::memset(memory, 0xFF, capacity * sizeof(KeySlot));
-    return KeyTable{static_cast<KeySlot*>(memory), capacity, 64 - bits};
+    return KeyTable{static_cast<KeySlot*>(memory), capacity, 64 - bits, seed};
 }
 
 // The slot that holds `key`, or the empty one where it goes.
@@ -229,12 +250,12 @@ KeySlot& slot_for(const KeyTable& table, const PaddedKey& key, std::uint64_t has
 
 // Twice the slots, every key moved into them.
 void grow(KeyTable& table) {
-    KeyTable grown = empty_table(64 - table.shift + 1);
+    KeyTable grown = empty_table(64 - table.shift + 1, table.seed);
     for (std::size_t at = 0; at < table.capacity; ++at) {
         const KeySlot& slot = table.slots[at];
         if (slot.group != empty_slot) {
             const PaddedKey key{{slot.key[0], slot.key[1], slot.key[2], 0}};
-            slot_for(grown, key, hash_of(key)) = slot;
+            slot_for(grown, key, hash_of(key, grown.seed)) = slot;
         }
     }
     platform_release_large_block(table.slots);
@@ -269,7 +290,7 @@ constexpr std::int32_t records_ahead = 16;
 
 void fetch_ahead(KeyAhead& ahead, const KeyTable& table, const Record* record) {
     const PaddedKey key = padded_lawyer_key(record);
-    ahead.hash = hash_of(key);
+    ahead.hash = hash_of(key, table.seed);
     // A word at a time: copied whole, the key just stored a word at a time is read back 16
     // bytes at a time, which waits for the stores to land and took a third of the count.
     for (std::size_t word = 0; word < 4; ++word) {
@@ -280,7 +301,7 @@ void fetch_ahead(KeyAhead& ahead, const KeyTable& table, const Record* record) {
 
 // Each record's group and each group's size: one pass over the records, in file order.
 Groups count_groups(const Record* records, std::int32_t count, BuildProgress& progress) {
-    KeyTable table = empty_table(first_table_bits);
+    KeyTable table = empty_table(first_table_bits, seed_for(records));
     auto* group_of = static_cast<std::int32_t*>(
         large_block_or_exit(static_cast<std::size_t>(count), sizeof(std::int32_t)));
 

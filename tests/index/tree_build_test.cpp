@@ -148,6 +148,29 @@ std::vector<Insertions> insertion_orders() {
     }
     orders.push_back(hostile);
 
+    // Keys that a fixed multiply-and-add of their words would all send to one slot, as a
+    // hostile file could: the same tree, whatever the table makes of them.
+    Insertions colliding{"keys made to collide under a fixed hash", {}};
+    const std::uint64_t middle = 0x4B4B4B4B4B4B4B4Bu; // "KKKKKKKK"
+    while (colliding.lawyers.size() < 3000) {
+        const std::string tail = random_text(random, "abcdefghijklmnopqrstuvwxyz", 5);
+        std::uint64_t last = 0;
+        for (const char byte : tail) {
+            last = (last << 8) | static_cast<unsigned char>(byte);
+        }
+        last <<= 24;
+        const std::uint64_t first =
+            0x123456789ABCDEF0u - middle * 0x9E3779B97F4A7C15u - last * 0xC2B2AE3D27D4EB4Fu;
+        std::string head;
+        for (int shift = 56; shift >= 0; shift -= 8) {
+            head += static_cast<char>((first >> shift) & 0xFF);
+        }
+        if (head.find('\0') == std::string::npos) {
+            colliding.lawyers.push_back(head + std::string(8, 'K') + tail);
+        }
+    }
+    orders.push_back(colliding);
+
     Insertions many{"random keys of a small alphabet", {}};
     for (int i = 0; i < 3000; ++i) {
         many.lawyers.push_back(random_text(random, "ab ", 1 + random() % 6));
