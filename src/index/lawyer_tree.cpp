@@ -3,6 +3,7 @@
 #include "records/allocation.h"
 #include "records/large_block.h"
 #include "records/padded_key.h"
+#include "records/prefetch.h"
 
 #include <chrono>
 #include <cstddef>
@@ -121,8 +122,8 @@ void insert_new_key(LawyerNode*& root, LawyerNode* node) {
     while (LawyerNode* at = *link) {
         // Both children fetched while this node's key is compared: a deep node is rarely in
         // the cache, and the descent of a large tree waits on one node after another.
-        __builtin_prefetch(at->left);
-        __builtin_prefetch(at->right);
+        prefetch_for_reading(at->left);
+        prefetch_for_reading(at->right);
         path.links[path.depth++] = link;
         link = orders_after(node->key, at->key) ? &at->right : &at->left;
     }
@@ -296,7 +297,7 @@ void fetch_ahead(KeyAhead& ahead, const KeyTable& table, const Record* record) {
     for (std::size_t word = 0; word < 4; ++word) {
         ahead.key.words[word] = key.words[word];
     }
-    __builtin_prefetch(&table.slots[ahead.hash >> table.shift]);
+    prefetch_for_reading(&table.slots[ahead.hash >> table.shift]);
 }
 
 // Each record's group and each group's size: one pass over the records, in file order.
