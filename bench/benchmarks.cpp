@@ -309,10 +309,15 @@ std::int32_t descend_by_first_records(const LawyerNode* node, const Record& reco
 // As the build descends: the record's padded key, made once, against the one kept in each node.
 std::int32_t descend_by_padded_keys(const LawyerNode* node, const Record& record) {
     const PaddedKey key = padded_lawyer_key(&record);
-    while (!same_key(key, node->key)) {
-        node = orders_after(key, node->key) ? node->right : node->left;
+    for (;;) {
+        if (orders_after(key, node->key)) {
+            node = node->right;
+        } else if (orders_after(node->key, key)) {
+            node = node->left;
+        } else {
+            return node->count;
+        }
     }
-    return node->count;
 }
 
 void collect_first_records(const LawyerNode* node, std::vector<const Record*>& firsts) {

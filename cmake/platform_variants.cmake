@@ -29,9 +29,11 @@ message(STATUS "Processor variants: ${DEPOSITORS_PROCESSOR}")
 # suffix) that fits this build, and records it in the target's property
 # DEPOSITORS_VARIANT_<module> (x86_64, linux, ...), for tests that must know which one runs.
 # PORTABLE_ON <system>... takes the portable form on those systems (CMAKE_SYSTEM_NAME values),
-# where the others cannot be used.
+# where the others cannot be used. SUFFIX <text> looks for <module>_<variant><text>.cpp (a
+# test's _test), and OPTIONAL adds nothing where no variant fits, for what only some platforms
+# have (tests of FIFOs, of huge pages).
 function(depositors_add_variant target module)
-    cmake_parse_arguments(PARSE_ARGV 2 variant "" "" "PORTABLE_ON")
+    cmake_parse_arguments(PARSE_ARGV 2 variant "OPTIONAL" "SUFFIX" "PORTABLE_ON")
     string(TOLOWER "${CMAKE_SYSTEM_NAME}" system)
     set(candidates)
     if(NOT CMAKE_SYSTEM_NAME IN_LIST variant_PORTABLE_ON)
@@ -45,7 +47,7 @@ function(depositors_add_variant target module)
     endif()
     list(APPEND candidates portable)
     foreach(candidate IN LISTS candidates)
-        set(source ${CMAKE_CURRENT_SOURCE_DIR}/${module}_${candidate}.cpp)
+        set(source ${CMAKE_CURRENT_SOURCE_DIR}/${module}_${candidate}${variant_SUFFIX}.cpp)
         if(EXISTS ${source})
             target_sources(${target} PRIVATE ${source})
             get_filename_component(name ${module} NAME)
@@ -53,6 +55,9 @@ function(depositors_add_variant target module)
             return()
         endif()
     endforeach()
+    if(variant_OPTIONAL)
+        return()
+    endif()
     message(FATAL_ERROR "${module}: no variant for this build (looked for ${module}_<variant>.cpp "
                         "with the variants ${candidates})")
 endfunction()

@@ -21,11 +21,6 @@ PaddedKey padded_name_key(const Record* record);
 // three lowest bytes of its third are always zero. Reads only those 21 bytes.
 PaddedKey padded_lawyer_key(const Record* record);
 
-inline bool same_key(const PaddedKey& a, const PaddedKey& b) {
-    return ((a.words[0] ^ b.words[0]) | (a.words[1] ^ b.words[1]) | (a.words[2] ^ b.words[2]) |
-            (a.words[3] ^ b.words[3])) == 0;
-}
-
 // True when a's key orders after b's. Without branches: neighbouring names in a sort often
 // share their first word, and a descent goes either way, so a branch would be mispredicted;
 // on the sort's passes this form took 2.0 ns a comparison against 2.8 for a loop that exits at

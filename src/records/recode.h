@@ -23,6 +23,6 @@ void recode_record_texts_by_table(Record* records, std::int32_t count);
 
 // The conversion the loader uses: sixteen bytes at a time with SSSE3 on x86-64 processors that
 // have it (recode_x86_64.cpp), the table on the others and elsewhere (recode_portable.cpp).
-void recode_text(char* bytes, std::size_t length);
+void recode_dos_cyrillic(char* bytes, std::size_t length);
 // full_name and lawyer of each record; sum and date stay as they are.
 void recode_record_texts(Record* records, std::int32_t count);

@@ -1,7 +1,7 @@
 // The conversion on processors without a vector form of it: the table (recode_table.cpp).
 #include "records/recode.h"
 
-void recode_text(char* bytes, std::size_t length) {
+void recode_dos_cyrillic(char* bytes, std::size_t length) {
     recode_text_by_table(bytes, length);
 }
 

@@ -69,7 +69,7 @@ bool has_ssse3() {
 
 } // namespace
 
-void recode_text(char* bytes, std::size_t length) {
+void recode_dos_cyrillic(char* bytes, std::size_t length) {
     if (has_ssse3()) {
         recode_text_by_vector(bytes, length);
     } else {

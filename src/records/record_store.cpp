@@ -67,10 +67,6 @@ std::string read_pieces(int descriptor, RecordStore& loaded, ProgressReport prog
 
 } // namespace
 
-void recode_dos_cyrillic(char* bytes, std::size_t length) {
-    recode_text(bytes, length);
-}
-
 LoadResult load_records(ProgressReport progress) {
     record_store = RecordStore{};
     // Opened once, read-only: nothing is ever written, so a file without write permission

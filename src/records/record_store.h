@@ -47,9 +47,6 @@ LoadResult load_records_from_memory(const char* bytes, std::size_t size);
 // (its store lives until the end); tests and fuzzers that load many stores in one process do.
 void release_records();
 
-// Converts the code page 866 letters among `length` bytes to Windows-1251, in place.
-void recode_dos_cyrillic(char* bytes, std::size_t length);
-
 // The one shared buffer of field texts: at most 99 text bytes and a terminator. A text there
 // lasts until the next field_text or trimmed_field_text, and a key comparison makes such calls.
 extern char field_scratch[100];

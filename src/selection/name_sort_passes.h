@@ -36,10 +36,10 @@ NameSortEntry* gather_name_sort_entries(SelectionList list);
 void scatter_name_sort_entries(NameSortEntry* entries, SelectionList list);
 
 // True when a's key orders after b's, as orders_after(a, b), in the processor's form: on
-// x86-64 a 256-bit subtraction without a branch (name_key_x86_64.cpp), elsewhere orders_after
-// itself (name_key_portable.cpp). orders_after's early exit is mispredicted wherever neighbours
-// share their first eight bytes, as names of one family do once sorted: on the sample's names
-// the subtraction makes a pass twice as fast.
+// x86-64 a 256-bit subtraction with borrow, four instructions against some twenty for
+// orders_after's word comparisons (name_key_x86_64.cpp), elsewhere orders_after itself
+// (name_key_portable.cpp). A pass one at a time took 1.3 ns a comparison with the subtraction
+// and 2.0 with orders_after.
 bool name_key_after(const PaddedKey& a, const PaddedKey& b);
 
 // One pass over `count` entries (at least 1): every neighbouring pair from the first to the

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
@@ -29,7 +30,9 @@ std::string shown(const char* field, std::size_t width) {
 
 void expect_order_kept(const PaddedKey& a, const PaddedKey& b, std::int32_t order,
                        const std::string& what) {
-    ASSERT_EQ(same_key(a, b), order == 0) << what;
+    // Equal keys have the same words, which a table of keys may compare and hash.
+    ASSERT_EQ(std::equal(std::begin(a.words), std::end(a.words), std::begin(b.words)), order == 0)
+        << what;
     ASSERT_EQ(orders_after(a, b), order > 0) << what;
     ASSERT_EQ(orders_after(b, a), order < 0) << what;
 }

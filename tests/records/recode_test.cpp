@@ -85,10 +85,10 @@ char pattern_byte(std::size_t position, unsigned round) {
     return static_cast<char>((round + 37 * position) & 0xFFu);
 }
 
-// The vector code against the byte-at-a-time reference: every length from 0 to 70, from every
+// The vector code against the table, the reference: every length from 0 to 70, from every
 // start within a 16-byte lane, every byte value at every position, and the bytes around the
 // range untouched.
-TEST(RecodeDosCyrillic, AgreesWithTheByteAtATimeReferenceEverywhere) {
+TEST(RecodeDosCyrillic, AgreesWithTheTableEverywhere) {
     constexpr std::size_t guard = 16, longest = 70;
     std::string wrong;
     for (std::size_t start = 0; start < 16; ++start) {

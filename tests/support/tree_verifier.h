@@ -7,7 +7,9 @@
 #include "records/key_comparison.h"
 #include "records/padded_key.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 struct TreeFacts {
@@ -43,7 +45,9 @@ inline int check(const LawyerNode* node, const Record*& previous_key, TreeFacts&
             facts.violation = at + "its records are not in the order of the store";
         }
     }
-    if (facts.violation.empty() && !same_key(node->key, padded_lawyer_key(first))) {
+    const PaddedKey key = padded_lawyer_key(first);
+    if (facts.violation.empty() &&
+        !std::equal(std::begin(key.words), std::end(key.words), std::begin(node->key.words))) {
         facts.violation = at + "its key is not the padded key of its first record";
     }
     const int right = check(node->right, previous_key, facts);

@@ -1,6 +1,6 @@
-// The record block on Linux: a block of a huge page or more lies on huge-page boundaries and is
-// offered to transparent huge pages before the read touches it, to the end of its last huge
-// page; a smaller one is exactly the records.
+// Large blocks on Linux, as the record block shows them: a block of a huge page or more lies on
+// huge-page boundaries and is offered to transparent huge pages before the read touches it, to
+// the end of its last huge page; a smaller one is exactly the records.
 #include "records/record_store.h"
 #include "support/case_names.h"
 #include "support/data_file_fixture.h"
