@@ -2,7 +2,10 @@
 // reads single keys and lines, and reports errors, on the program's standard streams or, for
 // tests and fuzzers, on memory. Inside, every text is Windows-1251, one byte a character; the
 // console translates at the boundary (UTF-8 on POSIX terminals, code page 1251 on Windows) and
-// never lets data drive the terminal. A long step's progress line is in progress_line.h.
+// never lets data drive the terminal: the main header of console/. Beside it: what a byte looks
+// like and the printable rule (console_text.h), a long step's progress line (progress_line.h),
+// and the streams under the console (console_streams.h): memory, or the platform's terminal
+// (terminal_posix.cpp, terminal_windows.cpp).
 #pragma once
 
 #include <concepts>

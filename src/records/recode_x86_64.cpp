@@ -4,6 +4,7 @@
 // four bits for the last row, whose characters follow no rule. No branch depends on the text, so
 // names with ё cost the same as names without.
 #include "records/recode.h"
+#include "records/record_store.h"
 
 #include <immintrin.h>
 

@@ -1,4 +1,9 @@
-// The records of the data file in memory, and the only way to read a field's text.
+// The records of the data file in memory, their load and its errors, the recode of their text,
+// and the only way to read a field's text: the record store, and the main header of records/.
+// Beside it: the 64-byte record (record.h), the two key orders (key_comparison.h) and the key
+// laid out in words (padded_key.h), the recode's forms (recode.h), out of memory
+// (allocation.h), and the platform's side: the data file (data_file.h), large blocks
+// (large_block.h) and the prefetch hint (prefetch.h).
 #pragma once
 
 #include "records/progress_report.h"
@@ -46,6 +51,10 @@ LoadResult load_records_from_memory(const char* bytes, std::size_t size);
 // Frees the store's block the way it was obtained and empties the store. The program never does
 // (its store lives until the end); tests and fuzzers that load many stores in one process do.
 void release_records();
+
+// Converts the code page 866 text among `length` bytes to Windows-1251, in place: each byte
+// once, by its value as read, as recode.h tells.
+void recode_dos_cyrillic(char* bytes, std::size_t length);
 
 // The one shared buffer of field texts: at most 99 text bytes and a terminator. A text there
 // lasts until the next field_text or trimmed_field_text, and a key comparison makes such calls.

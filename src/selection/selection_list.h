@@ -1,4 +1,6 @@
-// One query's selected records: a singly linked list with a small header passed by value.
+// One query's selected records: a singly linked list with a small header passed by value; the
+// main header of selection/. Beside it: the rule that chooses the records (select_at_least.h)
+// and the sort by name (name_sort.h).
 #pragma once
 
 #include "records/record.h"
