@@ -30,7 +30,9 @@ struct ConsoleStreams {
     int (*read_console_key)();
     // The terminal's mode, switched for one key read (single keys, no echo) or for a long step
     // (no echo: keys typed meanwhile stay in the input, unseen), and back. One switch at a
-    // time; the terminal is also restored on every signal that ends or stops the program.
+    // time: a switch while one is in force changes nothing, so the mode restored is always the
+    // terminal's own. The terminal is also restored on every signal that ends or stops the
+    // program, an abort included.
     void (*begin_key_read)();
     void (*begin_quiet_input)();
     void (*restore_mode)();
@@ -40,12 +42,34 @@ struct ConsoleStreams {
     int (*end_of_input_key)();
     // Until called with 0: a signal that ends or stops the program first blanks `columns`
     // columns of standard error's line and returns to its start, so that no progress line stays
-    // on the screen.
+    // on the screen. Both terminals take erase_progress_line_on_signal.
     void (*erase_on_signal)(std::size_t columns);
     // The time, for the progress line.
     std::chrono::steady_clock::time_point (*now)();
     Encoding encoding;
 };
+
+// The clock of the platform's streams and of memory's.
+std::chrono::steady_clock::time_point steady_clock_now();
+
+// Erasing a progress line, one form for the line itself and for the terminals' signal
+// handlers: a carriage return, a blank over each column, another carriage return. No progress
+// line is wider than widest_progress_line, far more than the longest label and figures take.
+inline constexpr std::size_t widest_progress_line = 200;
+using ErrorWriter = void (*)(const char* bytes, std::size_t length);
+
+// Writes the erase of `columns` columns (at most widest_progress_line) with `write`, from
+// prepared bytes.
+void write_progress_erase(std::size_t columns, ErrorWriter write);
+
+// The terminals' erase_on_signal: keeps `columns` where a signal handler finds it.
+void erase_progress_line_on_signal(std::size_t columns);
+
+// For a signal handler, or the Windows console's handler thread: writes the erase of the
+// columns last given to erase_progress_line_on_signal with `write`, nothing when they are 0.
+// It reads one lock-free atomic and writes prepared bytes, so it is async-signal-safe when
+// `write` is.
+void write_progress_erase_on_signal(ErrorWriter write);
 
 // The streams the console uses now, for the rest of console/ (the progress line).
 const ConsoleStreams& console_streams();

@@ -47,10 +47,6 @@ int no_end_of_input_key() {
 
 void nothing_to_erase(std::size_t) {}
 
-std::chrono::steady_clock::time_point steady_now() {
-    return std::chrono::steady_clock::now();
-}
-
 constexpr ConsoleStreams streams_in_memory{
     .read_byte = read_memory_byte,
     .write_output = write_memory_output,
@@ -64,7 +60,7 @@ constexpr ConsoleStreams streams_in_memory{
     .restore_mode = no_mode_switch,
     .end_of_input_key = no_end_of_input_key,
     .erase_on_signal = nothing_to_erase,
-    .now = steady_now,
+    .now = steady_clock_now,
     .encoding = Encoding::utf8,
 };
 

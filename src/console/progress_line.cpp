@@ -5,9 +5,10 @@
 #include "console/windows_1251.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -21,8 +22,19 @@ constexpr auto quiet_time = std::chrono::seconds(1);
 constexpr auto redraw_interval = std::chrono::milliseconds(250);
 // A terminal that does not tell its width is taken to be this wide.
 constexpr int assumed_columns = 80;
-// The widest line: far more than the longest label and figures take.
-constexpr std::size_t widest_line = 200;
+
+// The erase's first bytes: a carriage return, then a blank for each column a line can take.
+constexpr auto erase_bytes = [] {
+    std::array<char, widest_progress_line + 1> bytes{};
+    bytes.fill(' ');
+    bytes[0] = '\r';
+    return bytes;
+}();
+
+// The columns a signal blanks; 0 while no line is up. Lock-free, so that a signal handler, and
+// the Windows console's handler thread, may read it at any moment.
+std::atomic<std::size_t> columns_to_erase_on_signal{0};
+static_assert(std::atomic<std::size_t>::is_always_lock_free);
 
 struct ProgressLine {
     bool on_terminal = false;
@@ -35,12 +47,18 @@ struct ProgressLine {
 
 ProgressLine line;
 
+// What an erase blanks, the line's own or a signal's: all that the texts shown took, as far as
+// the terminal has `room` now.
+std::size_t columns_to_blank(std::size_t room) {
+    return std::min(line.width, room);
+}
+
 // The columns a line may take: all but the terminal's last, so that the cursor never reaches
 // the place where the terminal would wrap.
 std::size_t room_on_terminal() {
     const int columns = console_streams().error_columns();
     const std::size_t usable = static_cast<std::size_t>(columns > 0 ? columns : assumed_columns);
-    return std::min(usable - 1, widest_line);
+    return std::min(usable - 1, widest_progress_line);
 }
 
 // "Сортировка: 37 %, осталось около 19 с": the share done, rounded down, and the time left at
@@ -66,21 +84,21 @@ std::string text_of(std::int32_t done, std::int32_t total, Clock::duration elaps
     return text;
 }
 
+// `text` fits `room`.
 void draw(const std::string& text, std::size_t room) {
     const ConsoleStreams& streams = console_streams();
     if (line.width == 0) {
         console_flush(); // what standard output has waiting goes first
     }
+    line.width = std::max(line.width, text.size());
+    const std::size_t covered = columns_to_blank(room);
+    // Told before the write, so that a signal during it blanks what the write shows.
+    streams.erase_on_signal(covered);
     std::string bytes = "\r";
     append_shown(bytes, text.data(), text.size(), Origin::own_text, streams.encoding);
-    const std::size_t covered = std::min(line.width, room);
-    if (text.size() < covered) {
-        bytes.append(covered - text.size(), ' '); // over the end of a longer text
-    }
+    bytes.append(covered - text.size(), ' '); // over the end of a longer text
     streams.write_errors(bytes.data(), bytes.size());
     line.shown = text;
-    line.width = std::max(line.width, text.size());
-    streams.erase_on_signal(line.width);
 }
 
 } // namespace
@@ -121,12 +139,7 @@ void progress_line_advance(std::int32_t done, std::int32_t total) {
 void progress_line_finish() {
     const ConsoleStreams& streams = console_streams();
     if (line.width > 0) {
-        char erase[widest_line + 2];
-        const std::size_t blanks = std::min(line.width, room_on_terminal());
-        erase[0] = '\r';
-        std::memset(erase + 1, ' ', blanks);
-        erase[blanks + 1] = '\r';
-        streams.write_errors(erase, blanks + 2);
+        write_progress_erase(columns_to_blank(room_on_terminal()), streams.write_errors);
         streams.erase_on_signal(0);
     }
     if (line.on_terminal) {
@@ -135,4 +148,23 @@ void progress_line_finish() {
     line.on_terminal = false;
     line.shown.clear();
     line.width = 0;
+}
+
+std::chrono::steady_clock::time_point steady_clock_now() {
+    return Clock::now();
+}
+
+void write_progress_erase(std::size_t columns, ErrorWriter write) {
+    write(erase_bytes.data(), std::min(columns, widest_progress_line) + 1);
+    write("\r", 1);
+}
+
+void erase_progress_line_on_signal(std::size_t columns) {
+    columns_to_erase_on_signal = columns;
+}
+
+void write_progress_erase_on_signal(ErrorWriter write) {
+    if (const std::size_t columns = columns_to_erase_on_signal; columns > 0) {
+        write_progress_erase(columns, write);
+    }
 }

@@ -2,10 +2,10 @@
 // keystroke read (single keys, no echo) and for a long step (no echo), and back. The signals
 // that end or stop the program are taken once, at the start; their handlers act only while the
 // mode is switched or a progress line is up, and then do what the signal would have done.
+// Those signals wait while the mode is switched or restored, and while one of their handlers
+// runs, so that a handler never finds the terminal and mode_switched at odds.
 #include "console/console_streams.h"
 
-#include <algorithm>
-#include <array>
 #include <cerrno>
 #include <csignal>
 #include <sys/ioctl.h>
@@ -22,48 +22,88 @@ ssize_t input_length = 0;
 ssize_t input_position = 0;
 
 // The terminal's mode before a switch, and the mode switched to; while mode_switched, the
-// saved mode is restored after the read or the step and on every way out meanwhile.
+// saved mode is restored after the read or the step and on every way out meanwhile. The saved
+// mode is always the terminal's own: a switch is made only while mode_switched is 0.
 termios saved_mode;
 termios switched_mode;
 volatile std::sig_atomic_t mode_switched = 0;
 
-// What a signal blanks of a progress line: a carriage return, then erase_columns blanks of
-// erase_bytes, then another carriage return. A progress line is never wider than this.
-constexpr auto erase_bytes = [] {
-    std::array<char, 256> bytes{};
-    bytes.fill(' ');
-    bytes[0] = '\r';
-    return bytes;
-}();
-volatile std::sig_atomic_t erase_columns = 0;
+// Writes all of `bytes` over short and interrupted writes; 0, or the error number. Only
+// write(2): the signal handlers erase a progress line with it too.
+int write_all(int fd, const char* bytes, std::size_t length) {
+    while (length > 0) {
+        const ssize_t written = write(fd, bytes, length);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        bytes += written;
+        length -= static_cast<std::size_t>(written);
+    }
+    return 0;
+}
+
+int write_output(const char* bytes, std::size_t length) {
+    return write_all(output_fd, bytes, length);
+}
+
+void write_errors(const char* bytes, std::size_t length) {
+    write_all(STDERR_FILENO, bytes, length);
+}
 
 // SIGPIPE too: output is flushed during a key read, and a reader that has gone must not leave
-// the terminal in the key mode.
-constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
+// the terminal in the key mode. SIGABRT too: a std::string that cannot grow throws, nothing
+// catches it, and the abort that follows must not leave the echo off.
+constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGABRT};
+
+// The ending signals and SIGTSTP: those whose handlers touch the terminal.
+sigset_t terminal_signals() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (const int signal_number : ending_signals) {
+        sigaddset(&signals, signal_number);
+    }
+    sigaddset(&signals, SIGTSTP);
+    return signals;
+}
+
+// Holds the terminal signals back until release_terminal_signals(the mask returned).
+sigset_t hold_terminal_signals() {
+    const sigset_t held = terminal_signals();
+    sigset_t before;
+    sigprocmask(SIG_BLOCK, &held, &before);
+    return before;
+}
+
+void release_terminal_signals(const sigset_t& before) {
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+}
 
 // Only write(2) and tcsetattr: both are async-signal-safe.
 void leave_the_terminal_as_it_was() {
-    if (const auto columns = static_cast<std::size_t>(erase_columns); columns > 0) {
-        [[maybe_unused]] ssize_t ignored = write(STDERR_FILENO, erase_bytes.data(), columns + 1);
-        ignored = write(STDERR_FILENO, "\r", 1);
-    }
+    write_progress_erase_on_signal(write_errors);
     if (mode_switched != 0) {
         tcsetattr(input_fd, TCSANOW, &saved_mode);
     }
 }
 
-// The terminal is restored, then the signal does what it would have done.
+// The terminal is restored, then the signal does what it would have done. The mode counts as
+// restored from here on, so that nothing switches it again on the way out.
 void on_ending_signal(int signal_number) {
     const int saved_errno = errno;
     leave_the_terminal_as_it_was();
+    mode_switched = 0;
     std::signal(signal_number, SIG_DFL);
     std::raise(signal_number); // delivered once this handler returns
     errno = saved_errno;
 }
 
+// Each handler runs with the terminal signals held back, so that none interrupts another.
 void take_signal(int signal_number, void (*handler)(int)) {
     struct sigaction action {};
-    sigemptyset(&action.sa_mask);
+    action.sa_mask = terminal_signals();
     action.sa_flags = SA_RESTART;
     action.sa_handler = handler;
     sigaction(signal_number, &action, nullptr);
@@ -98,14 +138,16 @@ void take_unless_ignored(int signal_number, void (*handler)(int)) {
     }
 }
 
-// Switches the terminal to `mode_of(saved mode)`; nothing when the input is no terminal.
+// Switches the terminal to `mode_of(saved mode)`; nothing when the input is no terminal or a
+// switch is already in force.
 void switch_mode(termios (*mode_of)(const termios&)) {
-    if (isatty(input_fd) == 0 || tcgetattr(input_fd, &saved_mode) != 0) {
-        return;
+    const sigset_t before = hold_terminal_signals();
+    if (mode_switched == 0 && isatty(input_fd) != 0 && tcgetattr(input_fd, &saved_mode) == 0) {
+        switched_mode = mode_of(saved_mode);
+        tcsetattr(input_fd, TCSANOW, &switched_mode);
+        mode_switched = 1;
     }
-    switched_mode = mode_of(saved_mode);
-    mode_switched = 1;
-    tcsetattr(input_fd, TCSANOW, &switched_mode);
+    release_terminal_signals(before);
 }
 
 termios key_mode_of(const termios& mode) {
@@ -133,15 +175,12 @@ void begin_quiet_input() {
 }
 
 void restore_mode() {
-    if (mode_switched == 0) {
-        return;
+    const sigset_t before = hold_terminal_signals();
+    if (mode_switched != 0) {
+        tcsetattr(input_fd, TCSANOW, &saved_mode);
+        mode_switched = 0;
     }
-    tcsetattr(input_fd, TCSANOW, &saved_mode);
-    mode_switched = 0;
-}
-
-void erase_on_signal(std::size_t columns) {
-    erase_columns = static_cast<std::sig_atomic_t>(std::min(columns, erase_bytes.size() - 1));
+    release_terminal_signals(before);
 }
 
 int read_input_byte() {
@@ -159,30 +198,6 @@ int read_input_byte() {
     return static_cast<unsigned char>(input_buffer[input_position++]);
 }
 
-// Writes all of `bytes` over short and interrupted writes; 0, or the error number.
-int write_all(int fd, const char* bytes, std::size_t length) {
-    while (length > 0) {
-        const ssize_t written = write(fd, bytes, length);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return errno;
-        }
-        bytes += written;
-        length -= static_cast<std::size_t>(written);
-    }
-    return 0;
-}
-
-int write_output(const char* bytes, std::size_t length) {
-    return write_all(output_fd, bytes, length);
-}
-
-void write_errors(const char* bytes, std::size_t length) {
-    write_all(STDERR_FILENO, bytes, length);
-}
-
 bool input_is_terminal() {
     return isatty(input_fd) != 0;
 }
@@ -194,10 +209,6 @@ bool errors_are_terminal() {
 int error_columns() {
     winsize size{};
     return ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
-}
-
-std::chrono::steady_clock::time_point steady_now() {
-    return std::chrono::steady_clock::now();
 }
 
 // A terminal's key goes through the byte stream, so that it can be decoded from UTF-8.
@@ -235,7 +246,7 @@ const ConsoleStreams terminal_streams{
     .begin_quiet_input = begin_quiet_input,
     .restore_mode = restore_mode,
     .end_of_input_key = end_of_input_key,
-    .erase_on_signal = erase_on_signal,
-    .now = steady_now,
+    .erase_on_signal = erase_progress_line_on_signal,
+    .now = steady_clock_now,
     .encoding = Encoding::utf8,
 };

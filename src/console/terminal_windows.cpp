@@ -3,8 +3,6 @@
 // A console echoes typed keys only while a read waits for them, so no mode is ever switched.
 #include "console/console_streams.h"
 
-#include <algorithm>
-#include <array>
 #include <cerrno>
 #include <climits>
 #include <clocale>
@@ -29,16 +27,6 @@ int input_position = 0;
 
 bool streams_prepared = false;
 bool input_is_console = false;
-
-// What Ctrl-C or Ctrl-Break blanks of a progress line, from the console's handler thread: a
-// carriage return, erase_columns blanks, another carriage return.
-constexpr auto erase_bytes = [] {
-    std::array<char, 256> bytes{};
-    bytes.fill(' ');
-    bytes[0] = '\r';
-    return bytes;
-}();
-volatile LONG erase_columns = 0;
 
 // GetConsoleMode, not _isatty: _isatty is also true for the NUL device, which has no keys.
 bool handle_is_console(DWORD standard_handle) {
@@ -119,10 +107,6 @@ int error_columns() {
     return info.srWindow.Right - info.srWindow.Left + 1;
 }
 
-std::chrono::steady_clock::time_point steady_now() {
-    return std::chrono::steady_clock::now();
-}
-
 int read_console_key() {
     prepare_streams();
     if (!input_is_console) {
@@ -140,18 +124,16 @@ int end_of_input_key() {
     return -1;
 }
 
-void erase_on_signal(std::size_t columns) {
-    erase_columns = static_cast<LONG>(std::min(columns, erase_bytes.size() - 1));
+// From the console's handler thread, straight to the console: no C runtime on the way.
+void write_errors_from_handler(const char* bytes, std::size_t length) {
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), bytes, static_cast<DWORD>(length), &written, nullptr);
 }
 
-// The line is erased, and the next handler, the system's, ends the program.
+// Ctrl-C or Ctrl-Break: the line is erased, and the next handler, the system's, ends the
+// program.
 BOOL WINAPI on_console_break(DWORD) {
-    if (const auto columns = static_cast<DWORD>(erase_columns); columns > 0) {
-        const HANDLE errors = GetStdHandle(STD_ERROR_HANDLE);
-        DWORD written = 0;
-        WriteFile(errors, erase_bytes.data(), columns + 1, &written, nullptr);
-        WriteFile(errors, "\r", 1, &written, nullptr);
-    }
+    write_progress_erase_on_signal(write_errors_from_handler);
     return FALSE;
 }
 
@@ -179,7 +161,7 @@ const ConsoleStreams terminal_streams{
     .begin_quiet_input = no_mode_switch,
     .restore_mode = no_mode_switch,
     .end_of_input_key = end_of_input_key,
-    .erase_on_signal = erase_on_signal,
-    .now = steady_now,
+    .erase_on_signal = erase_progress_line_on_signal,
+    .now = steady_clock_now,
     .encoding = Encoding::windows_1251,
 };

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -28,6 +29,8 @@ struct TestTerminal {
     std::vector<std::string> events; // "output", "errors", "quiet", "restore"
     std::vector<milliseconds> error_times;
     std::size_t erase_columns = 0;
+    std::vector<std::string> error_writes;
+    std::vector<std::size_t> erase_columns_at_writes; // what a signal during each would blank
 };
 
 TestTerminal terminal;
@@ -44,6 +47,8 @@ void write_errors(const char* bytes, std::size_t length) {
     terminal.errors.append(bytes, length);
     terminal.events.emplace_back("errors");
     terminal.error_times.push_back(terminal.clock);
+    terminal.error_writes.emplace_back(bytes, length);
+    terminal.erase_columns_at_writes.push_back(terminal.erase_columns);
 }
 bool input_is_terminal() {
     return terminal.input_is_terminal;
@@ -239,6 +244,22 @@ TEST_F(ProgressLine, FinishErasesTheWidestTextShownAndRestoresTheEcho) {
     EXPECT_EQ(written(), "");
 }
 
+TEST_F(ProgressLine, ASignalDuringADrawBlanksAllThatItWrites) {
+    progress_line_start(sorting);
+    advance_at(1100, 10, 100); // the first line
+    advance_at(1400, 14, 100); // a shorter one, padded to the first one's width
+    terminal.columns = 20;
+    advance_at(1700, 40, 100); // the shorter text on a narrower terminal
+    const std::size_t expected[] = {37, 37, 19};
+    ASSERT_EQ(terminal.error_writes.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(terminal.error_writes[i]);
+        // The write is a carriage return and the columns it covers.
+        EXPECT_EQ(columns_of(terminal.error_writes[i]) - 1, expected[i]);
+        EXPECT_EQ(terminal.erase_columns_at_writes[i], expected[i]);
+    }
+}
+
 TEST_F(ProgressLine, AShortStepWritesNothingAndRestoresTheEcho) {
     progress_line_start(sorting);
     advance_at(900, 90, 100);
@@ -305,6 +326,29 @@ TEST_F(ProgressLine, ATerminalMadeNarrowerGetsTheShorterText) {
     EXPECT_EQ(written(), "\rСортировка: 40 %   ");
     progress_line_finish();
     EXPECT_EQ(written(), "\r" + std::string(19, ' ') + "\r");
+}
+
+std::string erased_on_signal;
+
+void append_erased(const char* bytes, std::size_t length) {
+    erased_on_signal.append(bytes, length);
+}
+
+TEST(ProgressErase, ASignalWritesTheEraseOfTheColumnsLastGiven) {
+    const std::pair<std::size_t, std::string> cases[] = {
+        {37, "\r" + std::string(37, ' ') + "\r"},
+        {0, ""}, // no line up
+        {1, "\r \r"},
+        {widest_progress_line + 50, "\r" + std::string(widest_progress_line, ' ') + "\r"},
+    };
+    for (const auto& [columns, erase] : cases) {
+        SCOPED_TRACE(columns);
+        erased_on_signal.clear();
+        erase_progress_line_on_signal(columns);
+        write_progress_erase_on_signal(append_erased);
+        EXPECT_EQ(erased_on_signal, erase);
+    }
+    erase_progress_line_on_signal(0);
 }
 
 } // namespace

@@ -167,9 +167,8 @@ def unwritable_output(expected_end):
     return run
 
 
-def into_the_progress_line(session):
-    """Asks for the long sort, and makes it last over a second to the program's clock (a
-    SIGSTOP, which the program cannot catch) so that its progress line shows."""
+def into_the_quiet_step(session):
+    """Asks for the long sort and waits until the echo is off for it; no line shows yet."""
     for wanted, typed in [(QUESTION, b"n"), (NEXT_QUESTION, b"n"), (LAWYER_PROMPT, LAWYER.encode()
                                                                        + b"\n"),
                           (ASK_SUM.encode(), b"0\n")]:
@@ -178,6 +177,15 @@ def into_the_progress_line(session):
         session.type(typed)
     if not session.wait_for_mode(terminal_session.Session.echo_is_off_for_lines, 20):
         return ["the echo was never turned off for the sort"]
+    return []
+
+
+def into_the_progress_line(session):
+    """Asks for the long sort, and makes it last over a second to the program's clock (a
+    SIGSTOP, which the program cannot catch) so that its progress line shows."""
+    faults = into_the_quiet_step(session)
+    if faults:
+        return faults
     if not session.pause(1.05):
         return ["the stop and continue were not reported"]
     if not session.wait_until(lambda output: DRAWN_LINE.search(output), 20):
@@ -189,6 +197,13 @@ def into_the_progress_line(session):
 def line_erased(session):
     if not ERASED.search(session.rest(0.2)):
         return [f"the progress line was not erased: {session.output[-120:]!r}"]
+    return []
+
+
+def no_line_shown(session):
+    """The step was ended before its line showed, as an abort for want of memory can."""
+    if DRAWN_LINE.search(session.output):
+        return ["a progress line showed: the case did not reach the step's quiet start"]
     return []
 
 
@@ -257,6 +272,8 @@ CASES = [
     ("SIGTERM", ending_case(signal_to_program(signal.SIGTERM), int(signal.SIGTERM))),
     ("SIGHUP", ending_case(signal_to_program(signal.SIGHUP), int(signal.SIGHUP))),
     ("Ctrl-\\ (SIGQUIT from the terminal)", ending_case(key(b"\x1c"), int(signal.SIGQUIT))),
+    ("SIGABRT, as an abort raises it", ending_case(signal_to_program(signal.SIGABRT),
+                                                   int(signal.SIGABRT))),
     ("Ctrl-Z, then SIGCONT, then a key", stop_and_continue(key(b"\x1a"))),
     ("SIGTSTP by kill, then SIGCONT, then a key",
      stop_and_continue(signal_to_program(signal.SIGTSTP))),
@@ -280,6 +297,11 @@ PROGRESS_CASES = [
     ("Ctrl-\\ during the progress line",
      ending_during_the_line(key(b"\x1c"), int(signal.SIGQUIT))),
     ("Ctrl-Z during the progress line, then SIGCONT", stop_during_the_line),
+    ("SIGABRT during the progress line",
+     ending_during_the_line(signal_to_program(signal.SIGABRT), int(signal.SIGABRT))),
+    ("SIGABRT during a long step before its line shows",
+     ending_case(signal_to_program(signal.SIGABRT), int(signal.SIGABRT), into_the_quiet_step,
+                 no_line_shown)),
 ]
 
 
