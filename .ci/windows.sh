@@ -46,6 +46,8 @@ check_imports() {
 }
 check_imports build/windows/depositors.exe
 
+# Now and then Wine fails to start one of the many processes, which then ends at once without a
+# word (seen about once in 200 tests): the test preset gives a failed test a second run.
 ctest --preset windows
 
 # The zip: one folder holding the two programs of the release build, README.txt and
