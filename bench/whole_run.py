@@ -6,7 +6,8 @@ and times, as medians of several runs in the same sitting:
   - the floor: a process that only reads the file (cat BASE3.DAT > /dev/null);
   - depositors from its start to "Дерево построено" (the input ends right after the build);
   - sqlite3 importing the same records from a CSV made from the file, with an index on the
-    lawyer key;
+    lawyer key; the CSV keeps the records' Windows-1251 bytes, so that sqlite3's BINARY
+    collation orders the names as the program does (in UTF-8, ё would order after я);
 and, for each of two queries, the first (the lawyer of the file's first record, minimum sum
 30000) and the big one (the lawyer with the most records, minimum 0, so all of them):
   - depositors answering it as one scripted run: no first listing, no lawyer listing, the
@@ -47,6 +48,8 @@ BIG_MINIMUM_SUM = 0
 TREE_BUILT = "Дерево построено"
 CONTINUE = "Продолжить?"
 PEER = Path(__file__).resolve().parent / "peer_query.py"
+# sqlite3 keeps the bytes it is given: the program's own, so that its order is the program's.
+SQLITE_ENCODING = "cp1251"
 # The distribution's own interpreter, as a user would run the peer; a Python built by hand may
 # start much more slowly.
 SYSTEM_PYTHON = "/usr/bin/python3"
@@ -188,7 +191,8 @@ def query_inputs(lawyer: str, minimum: int):
         "ours": f"nn{lawyer}\n{minimum}\nn".encode(),
         "sqlite": (".mode list\n"
                    f"SELECT name, sum, date, lawyer FROM deposit WHERE lawyer = '{quoted_lawyer}' "
-                   f"AND sum >= {minimum} ORDER BY name COLLATE BINARY, rowid;\n").encode(),
+                   f"AND sum >= {minimum} ORDER BY name COLLATE BINARY, rowid;\n").encode(
+                       SQLITE_ENCODING),
         "peer": f"{lawyer}\n{minimum}\n".encode(),
     }
 
@@ -209,9 +213,10 @@ def measure(build: Path, sample: Path, records: int, lawyers: int, spread: str, 
     peer = [peer_python, str(PEER)]
     to_tree_input = b"n"  # no first listing; the input then ends at the first question
 
-    # The CSV a user would make: UTF-8, one line a record, in file order.
+    # The CSV a user would make, one line a record, in file order, in the bytes the program
+    # compares: BINARY collation then orders Ё and ё before А as the program does.
     csv_file = folder / "deposits.csv"
-    with csv_file.open("w", newline="", encoding="utf-8") as out:
+    with csv_file.open("w", newline="", encoding=SQLITE_ENCODING) as out:
         csv.writer(out).writerows(rows)
     database = folder / "deposits.db"
     import_script = (
@@ -224,9 +229,9 @@ def measure(build: Path, sample: Path, records: int, lawyers: int, spread: str, 
     def fresh_database():
         database.unlink(missing_ok=True)
 
-    def output_of(command, stdin_bytes):
+    def output_of(command, stdin_bytes, encoding="utf-8"):
         return subprocess.run(command, input=stdin_bytes, cwd=folder, capture_output=True,
-                              check=True).stdout.decode()
+                              check=True).stdout.decode(encoding)
 
     tree_output = output_of(program, to_tree_input)
     if TREE_BUILT not in tree_output:
@@ -241,7 +246,7 @@ def measure(build: Path, sample: Path, records: int, lawyers: int, spread: str, 
         ours_output = output_of(program, inputs["ours"])
         ours = our_rows(ours_output)
         theirs = [(line.split("|")[0], int(line.split("|")[1]))
-                  for line in output_of(sqlite, inputs["sqlite"]).splitlines()]
+                  for line in output_of(sqlite, inputs["sqlite"], SQLITE_ENCODING).splitlines()]
         if ours != theirs:
             raise RuntimeError(f"{records} records, {name} query: sqlite3's answer differs "
                                f"({len(ours)} rows against {len(theirs)})")
