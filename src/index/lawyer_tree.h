@@ -1,4 +1,6 @@
-// The lawyer index: an AVL tree with one node per distinct key, holding all records of that key.
+// The lawyer index: an AVL tree with one node per distinct key, holding all records of that key;
+// the main header of index/, all of it in lawyer_tree.cpp: the build, the insertion, the lookup,
+// the walk and the release.
 #pragma once
 
 #include "records/key_comparison.h"

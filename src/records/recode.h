@@ -21,8 +21,8 @@ inline constexpr unsigned char last_row_in_windows_1251[16] = {
 void recode_text_by_table(char* bytes, std::size_t length);
 void recode_record_texts_by_table(Record* records, std::int32_t count);
 
-// The conversion the loader uses, recode_dos_cyrillic (record_store.h) and this one for whole
-// records: sixteen bytes at a time with SSSE3 on x86-64 processors that have it
-// (recode_x86_64.cpp), the table on the others and elsewhere (recode_portable.cpp). Of each
-// record full_name and lawyer; sum and date stay as they are.
+// The conversion the loader runs, over whole records: sixteen bytes at a time with SSSE3 on
+// x86-64 processors that have it (recode_x86_64.cpp), the table on the others and elsewhere
+// (recode_portable.cpp), which also give recode_dos_cyrillic (record_store.h) for any run of
+// bytes. Of each record full_name and lawyer; sum and date stay as they are.
 void recode_record_texts(Record* records, std::int32_t count);
