@@ -16,13 +16,16 @@ inline constexpr unsigned char last_row_in_windows_1251[16] = {
     0xA8, 0xB8, 0xAA, 0xBA, 0xAF, 0xBF, 0xA1, 0xA2, 0xB0, 0xF9, 0xB7, 0xFB, 0xB9, 0xA4, 0xFE, 0xA0,
 };
 
-// Through a table, eight bytes loaded and stored at a time: the reference for the vector code,
-// its tail, and the whole conversion on processors without a vector form (recode_table.cpp).
-void recode_text_by_table(char* bytes, std::size_t length);
+// Through a table, eight bytes loaded and stored at a time (recode_table.cpp): each of a
+// record's two texts by recode_dos_cyrillic. The whole conversion on processors without a
+// vector form, and the reference the vector form is tested against.
 void recode_record_texts_by_table(Record* records, std::int32_t count);
 
 // The conversion the loader runs, over whole records: sixteen bytes at a time with SSSE3 on
 // x86-64 processors that have it (recode_x86_64.cpp), the table on the others and elsewhere
-// (recode_portable.cpp), which also give recode_dos_cyrillic (record_store.h) for any run of
-// bytes. Of each record full_name and lawyer; sum and date stay as they are.
+// (recode_portable.cpp). Of each record full_name and lawyer; sum and date stay as they are.
 void recode_record_texts(Record* records, std::int32_t count);
+
+// True where recode_record_texts runs the vector form: the build holds it and the processor has
+// SSSE3. Tests check it against the processor, so that a wrong "no" cannot pass unseen.
+bool recode_vector_available();

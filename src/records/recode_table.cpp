@@ -1,4 +1,5 @@
 #include "records/recode.h"
+#include "records/record_store.h"
 
 #include <array>
 #include <cstring>
@@ -27,7 +28,7 @@ constexpr std::array<unsigned char, 256> dos_to_windows = make_dos_to_windows_ta
 
 // Each byte is looked up once, by its value as read; the bytes are loaded and stored eight at a
 // time, a third of the memory operations of a byte loop.
-void recode_text_by_table(char* bytes, std::size_t length) {
+void recode_dos_cyrillic(char* bytes, std::size_t length) {
     std::size_t at = 0;
     for (; at + sizeof(std::uint64_t) <= length; at += sizeof(std::uint64_t)) {
         std::uint64_t word;
@@ -45,7 +46,7 @@ void recode_text_by_table(char* bytes, std::size_t length) {
 
 void recode_record_texts_by_table(Record* records, std::int32_t count) {
     for (std::int32_t i = 0; i < count; ++i) {
-        recode_text_by_table(records[i].full_name, sizeof records[i].full_name);
-        recode_text_by_table(records[i].lawyer, sizeof records[i].lawyer);
+        recode_dos_cyrillic(records[i].full_name, sizeof records[i].full_name);
+        recode_dos_cyrillic(records[i].lawyer, sizeof records[i].lawyer);
     }
 }

@@ -4,11 +4,11 @@
 // four bits for the last row, whose characters follow no rule. No branch depends on the text, so
 // names with ё cost the same as names without.
 #include "records/recode.h"
-#include "records/record_store.h"
 
 #include <immintrin.h>
 
 #include <array>
+#include <cstddef>
 
 namespace {
 
@@ -38,15 +38,6 @@ constexpr std::array<char, 16> last_row_gains = [] {
     _mm_storeu_si128(lane, _mm_add_epi8(bytes, _mm_and_si128(gain, texts)));
 }
 
-[[gnu::target("ssse3")]] void recode_text_by_vector(char* bytes, std::size_t length) {
-    const __m128i every_byte = _mm_set1_epi8(-1);
-    std::size_t at = 0;
-    for (; at + 16 <= length; at += 16) {
-        recode_16_at(bytes + at, every_byte);
-    }
-    recode_text_by_table(bytes + at, length - at);
-}
-
 // A record is four lanes of 16 bytes: full_name fills the first two and lawyer the last, and
 // the third holds sum (32, 33) and date (34..41), which stay, before lawyer's first six bytes.
 [[gnu::target("ssse3")]] void recode_record_texts_by_vector(Record* records, std::int32_t count) {
@@ -63,23 +54,15 @@ constexpr std::array<char, 16> last_row_gains = [] {
     }
 }
 
-bool has_ssse3() {
+} // namespace
+
+bool recode_vector_available() {
     static const bool available = __builtin_cpu_supports("ssse3") != 0;
     return available;
 }
 
-} // namespace
-
-void recode_dos_cyrillic(char* bytes, std::size_t length) {
-    if (has_ssse3()) {
-        recode_text_by_vector(bytes, length);
-    } else {
-        recode_text_by_table(bytes, length);
-    }
-}
-
 void recode_record_texts(Record* records, std::int32_t count) {
-    if (has_ssse3()) {
+    if (recode_vector_available()) {
         recode_record_texts_by_vector(records, count);
     } else {
         recode_record_texts_by_table(records, count);

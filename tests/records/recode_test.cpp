@@ -51,22 +51,16 @@ TEST(RecodeDosCyrillic, ConvertsEveryByteValueOnce) {
     for (unsigned value = 0; value < 256; ++value) {
         bytes[value] = static_cast<char>(value);
     }
-    char by_table[sizeof bytes];
-    std::memcpy(by_table, bytes, sizeof bytes);
     recode_dos_cyrillic(bytes, sizeof bytes);
-    recode_text_by_table(by_table, sizeof by_table);
 
     std::string wrong;
     for (unsigned value = 0; value < 256; ++value) {
-        for (const auto& [path, converted] :
-             {std::pair{"loader", bytes[value]}, std::pair{"table", by_table[value]}}) {
-            const auto got = static_cast<unsigned char>(converted);
-            if (got != expected[value]) {
-                char line[64];
-                std::snprintf(line, sizeof line, " %s %02X->%02X (want %02X)", path, value, got,
-                              expected[value]);
-                wrong += line;
-            }
+        const auto got = static_cast<unsigned char>(bytes[value]);
+        if (got != expected[value]) {
+            char line[48];
+            std::snprintf(line, sizeof line, " %02X->%02X (want %02X)", value, got,
+                          expected[value]);
+            wrong += line;
         }
     }
     EXPECT_EQ(wrong, "") << "bytes converted wrongly";
@@ -83,33 +77,6 @@ TEST(RecodeDosCyrillic, TouchesOnlyTheGivenRange) {
 // Byte `position` of round `round`: over the 256 rounds every position takes every value.
 char pattern_byte(std::size_t position, unsigned round) {
     return static_cast<char>((round + 37 * position) & 0xFFu);
-}
-
-// The vector code against the table, the reference: every length from 0 to 70, from every
-// start within a 16-byte lane, every byte value at every position, and the bytes around the
-// range untouched.
-TEST(RecodeDosCyrillic, AgreesWithTheTableEverywhere) {
-    constexpr std::size_t guard = 16, longest = 70;
-    std::string wrong;
-    for (std::size_t start = 0; start < 16; ++start) {
-        for (std::size_t length = 0; length <= longest; ++length) {
-            for (unsigned round = 0; round < 256; ++round) {
-                char fast[guard + longest + guard];
-                for (std::size_t i = 0; i < sizeof fast; ++i) {
-                    fast[i] = pattern_byte(i, round);
-                }
-                char reference[sizeof fast];
-                std::memcpy(reference, fast, sizeof fast);
-                recode_dos_cyrillic(fast + start, length);
-                recode_text_by_table(reference + start, length);
-                if (std::memcmp(fast, reference, sizeof fast) != 0 && wrong.size() < 400) {
-                    wrong += " start " + std::to_string(start) + " length " +
-                             std::to_string(length) + " round " + std::to_string(round) + ";";
-                }
-            }
-        }
-    }
-    EXPECT_EQ(wrong, "");
 }
 
 // The loader's recode of whole records, and the table's: name and lawyer converted byte by byte
@@ -153,6 +120,17 @@ TEST(RecodeDosCyrillic, RecodesRecordsTextsOnlyEverywhere) {
         }
     }
     EXPECT_EQ(wrong, "");
+}
+
+// Not skipped anywhere: where the build holds the vector form and the processor has SSSE3, a
+// loader that takes the table instead fails here, though it converts alike.
+TEST(RecodeDosCyrillic, LoadsThroughTheVectorFormWhereTheProcessorHasIt) {
+#if defined(RECODE_FORM_x86_64)
+    const bool expected = __builtin_cpu_supports("ssse3") != 0;
+#else
+    const bool expected = false;
+#endif
+    EXPECT_EQ(recode_vector_available(), expected);
 }
 
 } // namespace
