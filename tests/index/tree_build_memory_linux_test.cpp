@@ -3,23 +3,20 @@
 // calls to malloc and aligned_alloc reach the wrappers below through the linker's --wrap
 // (tests/index/CMakeLists.txt), so that one chosen call can be made to fail.
 #include "index/lawyer_tree.h"
+#include "records/allocation.h"
 #include "support/test_records.h"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 extern "C" void* __real_malloc(std::size_t size);
 extern "C" void* __real_aligned_alloc(std::size_t alignment, std::size_t size);
-
-// The program ends for want of memory without freeing what it had built, as it should; under
-// the sanitizers that would be reported as leaks. Other builds never call this.
-extern "C" const char* __asan_default_options() {
-    return "detect_leaks=0";
-}
 
 namespace {
 
@@ -59,7 +56,15 @@ std::vector<Record> records_of_a_growing_table() {
     return records;
 }
 
+// The line, then the end without the exit handlers: the program leaves what it had built to the
+// system, and the sanitizers' leak check, which runs among those handlers, would report it.
+[[noreturn]] void write_line_and_end(const char* line) {
+    std::fprintf(stderr, "%s\n", line);
+    std::_Exit(1);
+}
+
 void build_failing_at(const std::vector<Record>& records, std::int64_t call) {
+    set_out_of_memory_exit(write_line_and_end);
     failing_call = call;
     calls = 0;
     counting = true;
