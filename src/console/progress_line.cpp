@@ -87,9 +87,6 @@ std::string text_of(std::int32_t done, std::int32_t total, Clock::duration elaps
 // `text` fits `room`.
 void draw(const std::string& text, std::size_t room) {
     const ConsoleStreams& streams = console_streams();
-    if (line.width == 0) {
-        console_flush(); // what standard output has waiting goes first
-    }
     line.width = std::max(line.width, text.size());
     const std::size_t covered = columns_to_blank(room);
     // Told before the write, so that a signal during it blanks what the write shows.
@@ -113,6 +110,8 @@ void progress_line_start(const char* label) {
     line.label = label;
     line.started = streams.now();
     if (line.on_terminal) {
+        // What the person has asked for is shown before the step, not a second into it.
+        console_flush();
         streams.begin_quiet_input();
     }
 }

@@ -4,7 +4,7 @@
 //
 // Nothing is written unless standard input and standard error are both a terminal (a console on
 // Windows), and nothing for a step that ends within a second; standard output is never touched
-// but to write out what waits there before the line first shows. The line always fits the
+// but to write out what waits there as a step starts at a terminal. The line always fits the
 // terminal: without its time left when the whole does not, not at all on a terminal too narrow
 // even for that. While the step runs, keys typed at the terminal are not echoed: they stay in
 // the input for the questions after the step. Ctrl-C and the other signals that end or stop the

@@ -268,12 +268,15 @@ TEST_F(ProgressLine, AShortStepWritesNothingAndRestoresTheEcho) {
     EXPECT_EQ(terminal.events, (std::vector<std::string>{"quiet", "restore"}));
 }
 
-TEST_F(ProgressLine, WritesOutWhatWaitsForStandardOutputFirst) {
+// The rows asked for before a long step reach the screen at its start, not when the line first
+// shows a second later, nor at the step's end.
+TEST_F(ProgressLine, WritesOutWhatWaitsForStandardOutputAtTheStart) {
     console_print("prompt");
     progress_line_start(sorting);
+    EXPECT_EQ(terminal.output, "prompt");
     advance_at(1100, 10, 100);
     EXPECT_EQ(terminal.output, "prompt");
-    EXPECT_EQ(terminal.events, (std::vector<std::string>{"quiet", "output", "errors"}));
+    EXPECT_EQ(terminal.events, (std::vector<std::string>{"output", "quiet", "errors"}));
 }
 
 struct WidthCase {
