@@ -100,6 +100,17 @@ class CommandLine(unittest.TestCase):
                 self.assertFalse(os.path.exists("BASE3.DAT"))
         self.assertIn("--version", run("--help").stdout)
 
+    @unittest.skipUnless(os.path.exists("/dev/full") and len(TOOL) == 1,
+                         "needs /dev/full and the tool run natively")
+    def test_help_and_version_that_cannot_be_written_say_so(self):
+        for argument in ["--help", "--version"]:
+            with self.subTest(argument=argument), open("/dev/full", "w") as full:
+                result = subprocess.run(TOOL + [argument], stdout=full, stderr=subprocess.PIPE,
+                                        text=True, timeout=120)
+                self.assertEqual(result.returncode, 2)
+                self.assertRegex(result.stderr,
+                                 r"^depositors-sample: cannot write to standard output: .+\n$")
+
     def test_bad_options_and_values_give_status_2_and_write_nothing(self):
         for arguments in [
             ["--records", "x"],

@@ -240,6 +240,16 @@ int write_file(const CommandLine& line) {
     return status_ok;
 }
 
+// What --help and --version print is the whole of their work: a write that failed, to a full
+// disk or a closed pipe, is an error like an unwritable output file.
+int standard_output_written() {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        return output_error(std::string("cannot write to standard output: ") +
+                            std::strerror(errno));
+    }
+    return status_ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -249,11 +259,11 @@ int main(int argc, char** argv) {
     }
     if (line.help) {
         print_help();
-        return status_ok;
+        return standard_output_written();
     }
     if (line.version) {
         std::printf("depositors-sample %s\n", DEPOSITORS_VERSION);
-        return status_ok;
+        return standard_output_written();
     }
     return write_file(line);
 }
