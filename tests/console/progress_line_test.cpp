@@ -4,6 +4,7 @@
 #include "console/console_streams.h"
 #include "console/progress_line.h"
 #include "console/windows_1251.h"
+#include "support/test_terminal.h"
 
 #include <gtest/gtest.h>
 
@@ -18,83 +19,8 @@ namespace {
 
 using std::chrono::milliseconds;
 
-// What the terminal was asked to do, and when.
-struct TestTerminal {
-    bool input_is_terminal = true;
-    bool errors_are_terminal = true;
-    int columns = 80;
-    milliseconds clock{0};
-    std::string output;
-    std::string errors;
-    std::vector<std::string> events; // "output", "errors", "quiet", "restore"
-    std::vector<milliseconds> error_times;
-    std::size_t erase_columns = 0;
-    std::vector<std::string> error_writes;
-    std::vector<std::size_t> erase_columns_at_writes; // what a signal during each would blank
-};
-
-TestTerminal terminal;
-
-int no_input() {
-    return end_of_input;
-}
-int write_output(const char* bytes, std::size_t length) {
-    terminal.output.append(bytes, length);
-    terminal.events.emplace_back("output");
-    return 0;
-}
-void write_errors(const char* bytes, std::size_t length) {
-    terminal.errors.append(bytes, length);
-    terminal.events.emplace_back("errors");
-    terminal.error_times.push_back(terminal.clock);
-    terminal.error_writes.emplace_back(bytes, length);
-    terminal.erase_columns_at_writes.push_back(terminal.erase_columns);
-}
-bool input_is_terminal() {
-    return terminal.input_is_terminal;
-}
-bool errors_are_terminal() {
-    return terminal.errors_are_terminal;
-}
-int error_columns() {
-    return terminal.columns;
-}
-int no_console_key_here() {
-    return no_console_key;
-}
-void no_switch() {}
-void begin_quiet_input() {
-    terminal.events.emplace_back("quiet");
-}
-void restore_mode() {
-    terminal.events.emplace_back("restore");
-}
-int no_end_key() {
-    return -1;
-}
-void erase_on_signal(std::size_t columns) {
-    terminal.erase_columns = columns;
-}
-std::chrono::steady_clock::time_point now() {
-    return std::chrono::steady_clock::time_point{} + terminal.clock;
-}
-
-const ConsoleStreams test_streams{
-    .read_byte = no_input,
-    .write_output = write_output,
-    .write_errors = write_errors,
-    .input_is_terminal = input_is_terminal,
-    .errors_are_terminal = errors_are_terminal,
-    .error_columns = error_columns,
-    .read_console_key = no_console_key_here,
-    .begin_key_read = no_switch,
-    .begin_quiet_input = begin_quiet_input,
-    .restore_mode = restore_mode,
-    .end_of_input_key = no_end_key,
-    .erase_on_signal = erase_on_signal,
-    .now = now,
-    .encoding = Encoding::utf8,
-};
+// The terminal of these tests, which they also call `terminal`.
+TestTerminal& terminal = test_terminal;
 
 const char* const sorting = "Сортировка"_cp1251;
 
@@ -102,7 +28,7 @@ class ProgressLine : public testing::Test {
   protected:
     void SetUp() override {
         terminal = TestTerminal{};
-        console_use_streams(test_streams);
+        console_use_streams(test_terminal_streams);
     }
     void TearDown() override {
         progress_line_finish();

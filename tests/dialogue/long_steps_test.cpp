@@ -2,11 +2,11 @@
 // clock, show their progress lines on standard error and erase them before the program goes
 // on, and what was asked for before a step reaches the screen as the step starts.
 #include "console/console.h"
-#include "console/console_streams.h"
 #include "dialogue/dialogue.h"
 #include "records/record_store.h"
 #include "support/data_file_fixture.h"
 #include "support/test_records.h"
+#include "support/test_terminal.h"
 
 #include <gtest/gtest.h>
 
@@ -16,67 +16,6 @@
 #include <utility>
 
 namespace {
-
-// What the terminal shows, standard output and standard error in the order they were written,
-// and the keys typed at it.
-struct FastClockTerminal {
-    std::string typed;
-    std::size_t read_at = 0;
-    std::string screen;
-    std::chrono::milliseconds clock{0};
-};
-
-FastClockTerminal terminal;
-
-int read_typed_byte() {
-    if (terminal.read_at == terminal.typed.size()) {
-        return end_of_input;
-    }
-    return static_cast<unsigned char>(terminal.typed[terminal.read_at++]);
-}
-int write_to_screen(const char* bytes, std::size_t length) {
-    terminal.screen.append(bytes, length);
-    return 0;
-}
-void write_errors_to_screen(const char* bytes, std::size_t length) {
-    terminal.screen.append(bytes, length);
-}
-bool a_terminal() {
-    return true;
-}
-int eighty_columns() {
-    return 80;
-}
-int no_console_key_here() {
-    return no_console_key;
-}
-void no_switch() {}
-int no_end_key() {
-    return -1;
-}
-void no_erase(std::size_t) {}
-// Each reading of the clock finds it 0.6 s later, so that every step lasts more than a second.
-std::chrono::steady_clock::time_point fast_now() {
-    terminal.clock += std::chrono::milliseconds(600);
-    return std::chrono::steady_clock::time_point{} + terminal.clock;
-}
-
-const ConsoleStreams fast_clock_terminal{
-    .read_byte = read_typed_byte,
-    .write_output = write_to_screen,
-    .write_errors = write_errors_to_screen,
-    .input_is_terminal = a_terminal,
-    .errors_are_terminal = a_terminal,
-    .error_columns = eighty_columns,
-    .read_console_key = no_console_key_here,
-    .begin_key_read = no_switch,
-    .begin_quiet_input = no_switch,
-    .restore_mode = no_switch,
-    .end_of_input_key = no_end_key,
-    .erase_on_signal = no_erase,
-    .now = fast_now,
-    .encoding = Encoding::utf8,
-};
 
 using LongSteps = DataFileTest;
 
@@ -92,14 +31,16 @@ TEST_F(LongSteps, TheLoadAndTheBuildShowTheirLinesAndEraseThemBeforeGoingOn) {
     write_data_file(file);
     file = {};
 
-    terminal = FastClockTerminal{};
-    terminal.typed = "y"; // the first listing; the lawyer listing's question meets the end
-    console_use_streams(fast_clock_terminal);
+    test_terminal = TestTerminal{};
+    test_terminal.typed = "y"; // the first listing; the lawyer listing's question meets the end
+    // Each reading of the clock finds it 0.6 s later, so that every step lasts over a second.
+    test_terminal.clock_step = std::chrono::milliseconds(600);
+    console_use_streams(test_terminal_streams);
     const char* const program[] = {"depositors"};
     EXPECT_EQ(program_main(1, program), 0);
     console_use_standard_streams();
 
-    const std::string& screen = terminal.screen;
+    const std::string& screen = test_terminal.screen;
     const std::size_t load_line = screen.find("\rЗагрузка: ");
     const std::size_t first_question = screen.find("Вывести начальные записи?");
     const std::size_t last_row = screen.rfind("|Ivanov Ivan");
