@@ -12,9 +12,11 @@
 
 namespace {
 
-// Below this many records the plain passes take less time than a sweep, whose passes wait for
-// one another at its start and its end.
-constexpr std::size_t shortest_sweep = 64;
+// Below this many records the plain passes take less time than the sweeps: a sweep's passes
+// wait for one another at its start and its end, and after the sweep whose result is in order
+// up to a sweep's passes are made once more one at a time. At 100 records the AVX-512 sweeps
+// took 0.67 ns a comparison against 0.60 for the plain passes; at 128, 0.38 against 0.52.
+constexpr std::size_t shortest_sweep = 128;
 
 // Some milliseconds of passes between two reports, so that telling the progress costs nothing
 // beside them.

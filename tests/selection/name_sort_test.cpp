@@ -442,8 +442,8 @@ TEST(SortPath, SweepsWithTheWidestFormTheProcessorHas) {
         SortPath form;
     } cases[] = {
         {SortPath::fastest, 1000, fastest_expected()},
-        {SortPath::fastest, 64, fastest_expected()},
-        {SortPath::fastest, 63, SortPath::plain_passes},
+        {SortPath::fastest, 128, fastest_expected()},
+        {SortPath::fastest, 127, SortPath::plain_passes},
         {SortPath::fastest, 0, SortPath::plain_passes},
         {SortPath::plain_passes, 1000, SortPath::plain_passes},
         {SortPath::avx2_sweeps, 2, form_if_expected(SortPath::avx2_sweeps)},
