@@ -403,19 +403,26 @@ BENCHMARK(select_and_sort)
     ->ArgName("selected")
     ->Unit(benchmark::kMicrosecond);
 
-// The records in name order but for 1 % of them, each moved up to 16 places earlier: a list
-// that a few passes sort.
+// The records in name order but for 1 % of them, each moved up to 16 places earlier or later:
+// a list that some tens of passes sort.
 std::vector<Record> nearly_sorted(std::vector<Record> records) {
-    std::stable_sort(records.begin(), records.end(), [](const Record& a, const Record& b) {
-        return compare_names(&a, &b) < 0;
-    });
+    std::stable_sort(records.begin(), records.end(),
+                     [](const Record& a, const Record& b) { return compare_names(&a, &b) < 0; });
     std::mt19937 random(5);
+    const std::size_t last = records.size() - 1;
     for (std::size_t moved = 0; moved < records.size() / 100; ++moved) {
         const std::size_t from = random() % records.size();
-        const std::size_t to = from - std::min<std::size_t>(from, 1 + random() % 16);
-        std::rotate(records.begin() + static_cast<std::ptrdiff_t>(to),
-                    records.begin() + static_cast<std::ptrdiff_t>(from),
-                    records.begin() + static_cast<std::ptrdiff_t>(from) + 1);
+        const std::size_t places = 1 + random() % 16;
+        const std::size_t to =
+            random() % 2 == 0 ? from - std::min(from, places) : std::min(last, from + places);
+        const auto at = [&records](std::size_t place) {
+            return records.begin() + static_cast<std::ptrdiff_t>(place);
+        };
+        if (to < from) {
+            std::rotate(at(to), at(from), at(from + 1));
+        } else {
+            std::rotate(at(from), at(from + 1), at(to + 1));
+        }
     }
     return records;
 }
@@ -430,9 +437,8 @@ void name_sort(benchmark::State& state) {
                                   SortPath::avx512_sweeps, SortPath::fastest};
     const std::int32_t size = arg(state, 0);
     const SortPath path = paths[arg(state, 1)];
-    const std::vector<Record> records = state.range(2) == 0
-                                            ? loaded_records(size, 1)
-                                            : nearly_sorted(loaded_records(size, 1));
+    const std::vector<Record> records =
+        state.range(2) == 0 ? loaded_records(size, 1) : nearly_sorted(loaded_records(size, 1));
     std::int64_t comparisons = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -457,8 +463,10 @@ void name_sort(benchmark::State& state) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(name_sort)
-    ->ArgsProduct({{16, 32, 64, 100, 128, 160, 200, 300, 500, 1'000, 10'000, 40'000, 102'446}, {0, 1, 2, 3}, {0}})
-    ->ArgsProduct({{1'000, 10'000, 102'446}, {3}, {1}})
+    ->ArgsProduct({{16, 32, 64, 100, 128, 160, 200, 300, 500, 1'000, 10'000, 40'000, 102'446},
+                   {0, 1, 2, 3},
+                   {0}})
+    ->ArgsProduct({{1'000, 10'000, 40'000, 102'446}, {3}, {1}})
     ->ArgNames({"selected", "form", "nearly_sorted"})
     ->Unit(benchmark::kMillisecond);
 

@@ -16,7 +16,8 @@ The queries (--queries, comma-separated):
   big       1,000,000 records, 100 lawyers, skewed: all 102,446 records of the busiest
   60k       60,000 records, 2 lawyers, skewed: about 40,205 of the busier one's 57,341
   nearly    the same million records, but the busiest lawyer's in name order except for 1 % of
-            them, each moved up to 16 places earlier: about 10,000, 40,000 and all 102,446 rows
+            them, each moved up to 16 places earlier or later: about 10,000, 40,000 and all
+            102,446 rows
   short     the million records: about 100 and 1,000 rows of the busiest lawyer
 
 Usage: bench/sort_queries.py --build build/release [--build other/build] [--label name]...
@@ -49,15 +50,16 @@ QUERIES = {
 
 def nearly_in_name_order(data: bytes, lawyer_key: bytes) -> bytes:
     """The file with the lawyer's records put back into their own slots in name order (equal
-    names in file order), then 1 % of them each moved up to 16 places earlier."""
+    names in file order), then 1 % of them each moved up to 16 places earlier or later."""
     slots = [start for start in range(0, len(data) - RECORD_SIZE + 1, RECORD_SIZE)
              if key_bytes(data[start + 42:start + 63]) == lawyer_key]
     records = sorted((data[start:start + RECORD_SIZE] for start in slots),
                      key=lambda record: key_bytes(record[:32]))
     chance = random.Random(5)
     for _ in range(len(records) // 100):
-        source = chance.randrange(len(records))
-        target = max(0, source - chance.randint(1, 16))
+        source, places = chance.randrange(len(records)), chance.randint(1, 16)
+        target = (max(0, source - places) if chance.random() < 0.5
+                  else min(len(records) - 1, source + places))
         records.insert(target, records.pop(source))
     out = bytearray(data)
     for start, record in zip(slots, records):

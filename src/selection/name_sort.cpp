@@ -69,15 +69,16 @@ std::size_t rounded_up(std::size_t bytes) {
 // from rank to record. So the sort needs no more memory than its 40-byte entries.
 struct RankedList {
     void* block;
-    std::uint32_t* ranks;     // the ranks in list order, rank_margin slots on either side
+    std::uint32_t* ranks;     // the ranks in list order
     std::uint32_t* spare;     // as many slots, for a sweep's result
     const Record** record_of; // record_of[rank], for ranks 1 to count
 };
 
-RankedList rank_list(SelectionList list) {
+// `margin` slots on either side of the ranks: rank_margin for a sweep, none for the plain passes.
+RankedList rank_list(SelectionList list, std::size_t margin) {
     const auto count = static_cast<std::size_t>(list.count);
     const std::size_t ranks_at = rounded_up(count * sizeof(std::uint32_t));
-    const std::size_t ranks_size = rounded_up((count + 2 * rank_margin) * sizeof(std::uint32_t));
+    const std::size_t ranks_size = rounded_up((count + 2 * margin) * sizeof(std::uint32_t));
     const std::size_t table_at = ranks_at + 2 * ranks_size;
     const std::size_t size =
         std::max(count * sizeof(RankEntry), table_at + (count + 1) * sizeof(const Record*));
@@ -96,14 +97,14 @@ RankedList rank_list(SelectionList list) {
         in_name_order[p] = entries[p].position;
     }
 
-    RankedList ranked{bytes, reinterpret_cast<std::uint32_t*>(bytes + ranks_at) + rank_margin,
-                      reinterpret_cast<std::uint32_t*>(bytes + ranks_at + ranks_size) + rank_margin,
+    RankedList ranked{bytes, reinterpret_cast<std::uint32_t*>(bytes + ranks_at) + margin,
+                      reinterpret_cast<std::uint32_t*>(bytes + ranks_at + ranks_size) + margin,
                       reinterpret_cast<const Record**>(bytes + table_at)};
     for (std::size_t p = 0; p < count; ++p) {
         ranked.ranks[in_name_order[p]] = static_cast<std::uint32_t>(p + 1);
     }
-    std::fill(ranked.ranks + count, ranked.ranks + count + rank_margin, no_rank);
-    std::fill(ranked.spare + count, ranked.spare + count + rank_margin, no_rank);
+    std::fill(ranked.ranks + count, ranked.ranks + count + margin, no_rank);
+    std::fill(ranked.spare + count, ranked.spare + count + margin, no_rank);
     node = list.head;
     for (std::size_t i = 0; i < count; ++i, node = node->next) {
         ranked.record_of[ranked.ranks[i]] = node->record;
@@ -199,8 +200,9 @@ SelectionList sort_by_name(SelectionList list, const SortOptions& options) {
     if (list.count > 0) {
         const auto count = static_cast<std::size_t>(list.count);
         tally.form = form_for(options.path, count);
-        RankedList ranked = rank_list(list);
-        make_passes(ranked, count, rank_sweep_of(tally.form), options.progress, tally);
+        const RankSweep* sweep = rank_sweep_of(tally.form);
+        RankedList ranked = rank_list(list, sweep != nullptr ? rank_margin : 0);
+        make_passes(ranked, count, sweep, options.progress, tally);
         SelectionNode* node = list.head;
         for (std::size_t i = 0; i < count; ++i, node = node->next) {
             node->record = ranked.record_of[ranked.ranks[i]];
