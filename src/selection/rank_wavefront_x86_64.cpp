@@ -13,10 +13,11 @@ namespace {
 // Each lane makes one pass; a sweep holds `vectors` vectors of lanes.
 constexpr std::size_t vectors = 6;
 // What a lane puts down reaches the next pass's lane this many steps later. One step would make
-// every step wait for the one before (an align takes 5 cycles, a min 2); three let three steps
-// overlap. Measured at 10,000 to 100,000 ranks: 0.0114 ns a comparison with 16 lanes, 6
-// vectors, 3 steps; 0.0132 with 2 steps; 0.021 to 0.024 with 7 to 9 vectors, whose registers
-// no longer fit. With 8 lanes: 0.033 ns at 6 vectors, 3 steps; 0.035 at 4, 2.
+// every step wait for the one before (an align takes some 5 cycles, a min 2); three let three
+// steps overlap. Sweeps alone, 20,000 and 100,000 ranks, with 16 lanes: 0.0114 ns a comparison
+// at 6 vectors and 3 steps, 0.0118 at 7 and 2, 0.0133 at 6 and 2, 0.0145 at 5 and 2; 0.020 to
+// 0.024 at 7 and 3, 8 and 2, 9 and 2, whose registers no longer fit. With 8 lanes: 0.033 ns at
+// 6 and 3, 0.035 at 4 and 2, 0.037 at 7 and 2.
 constexpr std::size_t steps_behind = 3;
 
 template <std::size_t lanes> struct Lanes {
