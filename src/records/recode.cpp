@@ -29,7 +29,7 @@ constexpr std::array<unsigned char, 256> dos_to_windows = make_dos_to_windows_ta
 } // namespace
 
 // Each byte is looked up once, by its value as read; the bytes are loaded and stored eight at a
-// time, a third of the memory operations of a byte loop.
+// time, so that beside the lookups one load and one store serve eight bytes, not eight each.
 void recode_dos_cyrillic(char* bytes, std::size_t length) {
     std::size_t at = 0;
     for (; at + sizeof(std::uint64_t) <= length; at += sizeof(std::uint64_t)) {
