@@ -55,7 +55,8 @@ const ImpossibleRequest impossible_requests[] = {
 class ImpossibleAllocationDeathTest : public testing::TestWithParam<ImpossibleRequest> {};
 
 TEST_P(ImpossibleAllocationDeathTest, EndsWithTheOneLineAndStatusOne) {
-    EXPECT_EXIT(GetParam().ask(), testing::ExitedWithCode(1), "^depositors: out of memory\n$");
+    // The last line: under AddressSanitizer a warning of the failed allocation comes first.
+    EXPECT_EXIT(GetParam().ask(), testing::ExitedWithCode(1), "depositors: out of memory\n$");
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, ImpossibleAllocationDeathTest,
