@@ -6,10 +6,13 @@
 #include <cstddef>
 #include <cstdint>
 
+// A directory is found at the open on Windows, which opens none as a file and says only EACCES,
+// so `directory` tells it apart; a POSIX system opens it, `directory` stays false, and the facts
+// of the descriptor (platform_facts_of) tell it instead.
 struct OpenedFile {
     int descriptor = -1;    // -1 when the open failed
     int error = 0;          // why it failed
-    bool directory = false; // it failed on a directory, where the platform opens none as a file
+    bool directory = false; // it failed on a directory (Windows only)
 };
 
 // Opens `name` for reading only, without waiting on a FIFO or a device that has no data yet.

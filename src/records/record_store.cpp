@@ -1,7 +1,7 @@
 #include "records/record_store.h"
 
+#include "records/allocation.h"
 #include "records/data_file.h"
-#include "records/large_block.h"
 #include "records/recode.h"
 
 #include <algorithm>
@@ -26,20 +26,21 @@ LoadResult failure(std::string cause) {
     return LoadResult{false, std::move(cause)};
 }
 
-// The one block for `whole_records` records, refused from the count alone when record_count
-// cannot hold it; no block for no records.
-LoadResult obtain_block(std::uintmax_t whole_records, RecordStore& block) {
+// The one block of `store`, for `whole_records` records, refused from the count alone when
+// record_count cannot hold it; no block for no records. Without memory for it the load fails
+// with its own message, which names the file's size in records, instead of ending the program.
+LoadResult obtain_block(std::uintmax_t whole_records, RecordStore& store) {
     if (whole_records > static_cast<std::uintmax_t>(std::numeric_limits<std::int32_t>::max())) {
         return failure("too large: more than 2147483647 records");
     }
-    block.record_count = static_cast<std::int32_t>(whole_records);
-    if (block.record_count == 0) {
+    store.record_count = static_cast<std::int32_t>(whole_records);
+    if (store.record_count == 0) {
         return LoadResult{};
     }
-    block.records = static_cast<Record*>(
-        platform_obtain_large_block(static_cast<std::size_t>(block.record_count) * record_size));
-    if (block.records == nullptr) {
-        return failure("not enough memory for " + std::to_string(block.record_count) + " records");
+    store.records = static_cast<Record*>(
+        obtain_large_block(static_cast<std::size_t>(store.record_count), record_size));
+    if (store.records == nullptr) {
+        return failure("not enough memory for " + std::to_string(store.record_count) + " records");
     }
     return LoadResult{};
 }
@@ -73,6 +74,7 @@ LoadResult load_records(ProgressReport progress) {
     // works too. Everything after the open asks the descriptor, never the name again.
     const OpenedFile opened = platform_open_for_reading(data_file_name);
     if (opened.descriptor < 0) {
+        // A directory fails here on Windows only; elsewhere the descriptor's facts tell it.
         return failure(opened.directory ? "is a directory" : std::strerror(opened.error));
     }
     LoadResult loaded = load_records_from_descriptor(opened.descriptor, progress);
@@ -101,7 +103,7 @@ LoadResult load_records_from_descriptor(int descriptor, ProgressReport progress)
         return obtained;
     }
     if (std::string cause = read_pieces(descriptor, loaded, progress); !cause.empty()) {
-        platform_release_large_block(loaded.records);
+        release_large_block(loaded.records);
         return failure(std::move(cause));
     }
     record_store = loaded;
@@ -126,7 +128,7 @@ LoadResult load_records_from_memory(const char* bytes, std::size_t size) {
 }
 
 void release_records() {
-    platform_release_large_block(record_store.records);
+    release_large_block(record_store.records);
     record_store = RecordStore{};
 }
 
