@@ -1,10 +1,11 @@
 // The platform's side of the data file: one open, then the facts and the bytes of the file so
-// opened. data_file_posix.cpp and data_file_windows.cpp; nothing outside records/ and its tests
-// includes this.
+// opened, and the name of the folder it is looked for in. data_file_posix.cpp and
+// data_file_windows.cpp; nothing outside records/ and its tests includes this.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 struct OpenedFile {
     int descriptor = -1;    // -1 when the open failed
@@ -39,3 +40,6 @@ struct ReadOutcome {
 // Reads `length` bytes from the descriptor's position, over short and interrupted reads, and
 // stops early only at the end of the file or on an error.
 ReadOutcome platform_read_fully(int descriptor, char* into, std::size_t length);
+
+// The current directory's full name in UTF-8, or empty when it cannot be had.
+std::string platform_current_folder();

@@ -31,6 +31,8 @@ inline constexpr const char* data_file_name = "BASE3.DAT";
 struct LoadResult {
     bool ok = true;
     std::string message;
+    bool missing = false;  // no file of that name where it was looked for
+    int ignored_bytes = 0; // when ok: the bytes after the last whole record (0 to 63), not loaded
 };
 
 // Reads BASE3.DAT of the current directory, read-only, into record_store and converts its
@@ -47,6 +49,11 @@ LoadResult load_records_from_descriptor(int descriptor, ProgressReport progress 
 // the whole records among them are copied into a block of their own and converted like a loaded
 // file. Lets a fuzzer or a test run the program on a store made in memory.
 LoadResult load_records_from_memory(const char* bytes, std::size_t size);
+
+// The folder where load_records looks for BASE3.DAT, the current directory, as UTF-8 text for
+// a person to read (a name the system holds in some other form has U+FFFD where it cannot be
+// read); empty when the system cannot tell it, as for a folder removed meanwhile.
+std::string data_file_folder();
 
 // Frees the store's block the way it was obtained and empties the store. The program never does
 // (its store lives until the end); tests and fuzzers that load many stores in one process do.
