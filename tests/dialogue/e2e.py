@@ -372,6 +372,13 @@ CASES = [
          arguments=("--help",)),
     Case("--help wins over --version and other arguments", data_file(data_of(TWELVE)), "yn\nn",
          USAGE, arguments=("x", "--version", "--help")),
+    Case("--help wins over a --version after it", no_data_file, "yn\nn", USAGE,
+         arguments=("--help", "--version")),
+    # Only the exact words are options: what merely begins like one is another argument.
+    *[Case(f"{argument} is no option: ignored, with one line", data_file(data_of(TWELVE)),
+           "nnПетров\nn", start() + not_found("Петров") + Q_MORE + "n\n", IGNORED,
+           arguments=(argument,))
+      for argument in ("--helpx", "--help=all", "--versions", "--hel", "-help")],
     Case("--version prints the name and version and ends", no_data_file, "yn\nn", VERSION,
          arguments=("--version",)),
     Case("an argument is ignored, with one line that names the data file read",
