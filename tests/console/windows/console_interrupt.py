@@ -48,7 +48,8 @@ class Failure(Exception):
 def shown(session, what, marker, occurrence=1, timeout=STEP_TIMEOUT):
     """Waits until the screen shows `marker` for the `occurrence`-th time."""
     if not wait_for(session, marker, timeout, occurrence):
-        raise Failure(f"did not see {what} within {timeout:.0f} s")
+        raise Failure(f"did not see {what} within {timeout:.0f} s; the screen ends "
+                      f"{plain(session.output)[-300:].decode('utf-8', 'replace')!r}")
 
 
 def interrupted(session):
@@ -126,20 +127,12 @@ def main():
                                 for number in range(SORT_ROWS, 0, -1)))
         environment = dict(os.environ, LC_ALL="C.UTF-8", TERM="xterm")
         command = arguments.runner.split() + [os.path.abspath(arguments.program)]
-        failed = 0
-        for name, check in CHECKS:
-            session = terminal_session.Session(command, directory, environment=environment,
-                                               columns=COLUMNS)
-            try:
-                check(session)
-                print(f"ok    {name}")
-            except Failure as failure:
-                failed += 1
-                print(f"FAIL  {name}\n    {failure}")
-                print("    screen, escape sequences removed:")
-                print(plain(session.output).decode("utf-8", "replace")[-600:])
-            finally:
-                session.close()
+
+        def start():
+            return terminal_session.Session(command, directory, environment=environment,
+                                            columns=COLUMNS)
+        failed = terminal_session.run_checks([(name, start, check) for name, check in CHECKS],
+                                             Failure)
         print(f"{len(CHECKS) - failed} passed, {failed} failed")
         return 1 if failed else 0
     finally:
