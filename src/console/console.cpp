@@ -293,6 +293,13 @@ void console_report_error(std::string_view line) {
     write_error_line(line);
 }
 
+std::string console_shown_system_text(std::string_view utf8) {
+    const std::string text = windows_1251_of_utf8(utf8);
+    std::string shown;
+    append_shown(shown, text.data(), text.size(), Origin::data, streams->encoding);
+    return shown;
+}
+
 void console_exit_with_error(const char* line) {
     console_report_error(line);
     std::exit(1);

@@ -120,6 +120,12 @@ bool console_input_ended();
 // nothing, so that it can tell that memory ran out.
 void console_report_error(std::string_view line);
 
+// A text of the system's in UTF-8, such as a folder's name, as a line of console_report_error
+// shows it: read as typed text is ('?' for a character that Windows-1251 lacks), then shown as
+// data is, in the terminal's encoding ('?' for each byte that is not printable, a line end
+// included), so that it cannot drive the terminal.
+std::string console_shown_system_text(std::string_view utf8);
+
 // Reports `line` as console_report_error does and ends the program with status 1.
 [[noreturn]] void console_exit_with_error(const char* line);
 

@@ -98,3 +98,20 @@ int decode_character(const ByteSource& source, Encoding encoding) {
     const int byte = character == ill_formed_utf8 ? -1 : windows_1251_byte_of(character);
     return byte < 0 ? '?' : byte;
 }
+
+std::string windows_1251_of_utf8(std::string_view text) {
+    std::string converted;
+    std::size_t at = 0;
+    const auto peek = [&] {
+        return at < text.size() ? static_cast<int>(static_cast<unsigned char>(text[at])) : -1;
+    };
+    const auto next = [&] { ++at; };
+    while (at < text.size()) {
+        const int lead = peek();
+        next();
+        const char32_t character = decode_utf8(lead, peek, next);
+        const int byte = character == ill_formed_utf8 ? -1 : windows_1251_byte_of(character);
+        converted.push_back(byte < 0 ? '?' : static_cast<char>(byte));
+    }
+    return converted;
+}

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 // What a terminal speaks: UTF-8 (POSIX terminals, and the memory streams of tests and fuzzers)
 // or Windows-1251 itself (a Windows console switched to code page 1251).
@@ -37,3 +38,8 @@ struct ByteSource {
 // has none or the UTF-8 is ill-formed (one '?' for each maximal ill-formed subpart, and a byte
 // that cannot continue a sequence is left for the next character); end_of_input at the end.
 int decode_character(const ByteSource& source, Encoding encoding);
+
+// A UTF-8 text from outside the program, such as a folder's name, in Windows-1251, read as
+// decode_character reads typed UTF-8: '?' for a character that the code page lacks and for each
+// maximal ill-formed subpart.
+std::string windows_1251_of_utf8(std::string_view text);

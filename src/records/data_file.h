@@ -1,10 +1,11 @@
 // The platform's side of the data file: one open, then the facts and the bytes of the file so
-// opened. data_file_posix.cpp and data_file_windows.cpp; nothing outside records/ and its tests
-// includes this.
+// opened, and the name of the folder it is looked for in. data_file_posix.cpp and
+// data_file_windows.cpp; nothing outside records/ and its tests includes this.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // A directory is found at the open on Windows, which opens none as a file and says only EACCES,
 // so `directory` tells it apart; a POSIX system opens it, `directory` stays false, and the facts
@@ -42,3 +43,6 @@ struct ReadOutcome {
 // Reads `length` bytes from the descriptor's position, over short and interrupted reads, and
 // stops early only at the end of the file or on an error.
 ReadOutcome platform_read_fully(int descriptor, char* into, std::size_t length);
+
+// The current directory's full name in UTF-8, or empty when it cannot be had.
+std::string platform_current_folder();

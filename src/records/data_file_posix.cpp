@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 
 OpenedFile platform_open_for_reading(const char* name) {
     OpenedFile opened;
@@ -66,4 +68,16 @@ ReadOutcome platform_read_fully(int descriptor, char* into, std::size_t length) 
         outcome.delivered += static_cast<std::size_t>(got);
     }
     return outcome;
+}
+
+std::string platform_current_folder() {
+    std::string folder(256, '\0');
+    while (getcwd(folder.data(), folder.size()) == nullptr) {
+        if (errno != ERANGE) {
+            return {};
+        }
+        folder.resize(folder.size() * 2);
+    }
+    folder.resize(std::strlen(folder.c_str()));
+    return folder;
 }

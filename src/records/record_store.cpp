@@ -5,6 +5,7 @@
 #include "records/recode.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -24,6 +25,13 @@ static_assert(piece_size % record_size == 0, "a piece holds whole records");
 
 LoadResult failure(std::string cause) {
     return LoadResult{false, std::move(cause)};
+}
+
+// A load of `size` bytes that succeeded: the bytes after its last whole record were not loaded.
+LoadResult success(std::uintmax_t size) {
+    LoadResult loaded;
+    loaded.ignored_bytes = static_cast<int>(size % record_size);
+    return loaded;
 }
 
 // The one block of `store`, for `whole_records` records, refused from the count alone when
@@ -75,7 +83,10 @@ LoadResult load_records(ProgressReport progress) {
     const OpenedFile opened = platform_open_for_reading(data_file_name);
     if (opened.descriptor < 0) {
         // A directory fails here on Windows only; elsewhere the descriptor's facts tell it.
-        return failure(opened.directory ? "is a directory" : std::strerror(opened.error));
+        LoadResult refused =
+            failure(opened.directory ? "is a directory" : std::strerror(opened.error));
+        refused.missing = !opened.directory && opened.error == ENOENT;
+        return refused;
     }
     LoadResult loaded = load_records_from_descriptor(opened.descriptor, progress);
     platform_close(opened.descriptor);
@@ -107,7 +118,7 @@ LoadResult load_records_from_descriptor(int descriptor, ProgressReport progress)
         return failure(std::move(cause));
     }
     record_store = loaded;
-    return LoadResult{};
+    return success(facts.size);
 }
 
 LoadResult load_records_from_memory(const char* bytes, std::size_t size) {
@@ -124,7 +135,11 @@ LoadResult load_records_from_memory(const char* bytes, std::size_t size) {
         recode_record_texts(loaded.records, loaded.record_count);
     }
     record_store = loaded;
-    return LoadResult{};
+    return success(size);
+}
+
+std::string data_file_folder() {
+    return platform_current_folder();
 }
 
 void release_records() {

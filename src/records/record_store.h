@@ -31,12 +31,19 @@ inline constexpr const char* data_file_name = "BASE3.DAT";
 struct LoadResult {
     bool ok = true;
     std::string message;
+    bool missing = false;  // no file of that name where it was looked for
+    int ignored_bytes = 0; // when ok: the bytes after the last whole record (0 to 63), not loaded
 };
 
 // Reads BASE3.DAT of the current directory, read-only, into record_store and converts its
 // Cyrillic text. After each piece read, `progress` (when not null) is told the records loaded
 // so far of all. On failure the store is left empty and the result says why.
 LoadResult load_records(ProgressReport progress = nullptr);
+
+// The folder where load_records looks for BASE3.DAT, the current directory, as UTF-8 text for
+// a person to read (a name the system holds in some other form has U+FFFD where it cannot be
+// read); empty when the system cannot tell it, as for a folder removed meanwhile.
+std::string data_file_folder();
 
 // Converts the code page 866 text among `length` bytes to Windows-1251, in place: each byte
 // once, by its value as read, as recode.h tells.
