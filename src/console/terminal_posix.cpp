@@ -17,10 +17,6 @@ namespace {
 constexpr int input_fd = STDIN_FILENO;
 constexpr int output_fd = STDOUT_FILENO;
 
-char input_buffer[4096];
-ssize_t input_length = 0;
-ssize_t input_position = 0;
-
 // The terminal's mode before a switch, and the mode switched to; while mode_switched, the
 // saved mode is restored after the read or the step and on every way out meanwhile. The saved
 // mode is always the terminal's own: a switch is made only while mode_switched is 0.
@@ -28,34 +24,19 @@ termios saved_mode;
 termios switched_mode;
 volatile std::sig_atomic_t mode_switched = 0;
 
-// Writes all of `bytes` over short and interrupted writes; 0, or the error number. Only
-// write(2): the signal handlers erase a progress line with it too.
-int write_all(int fd, const char* bytes, std::size_t length) {
-    while (length > 0) {
-        const ssize_t written = write(fd, bytes, length);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return errno;
-        }
-        bytes += written;
-        length -= static_cast<std::size_t>(written);
-    }
-    return 0;
-}
-
-int write_output(const char* bytes, std::size_t length) {
-    return write_all(output_fd, bytes, length);
-}
-
-void write_errors(const char* bytes, std::size_t length) {
-    write_all(STDERR_FILENO, bytes, length);
+// Only write(2): the signal handlers erase a progress line with it.
+long write_some(OutputStream stream, const char* bytes, std::size_t length) {
+    const int fd = stream == OutputStream::output ? output_fd : STDERR_FILENO;
+    ssize_t written = 0;
+    do {
+        written = write(fd, bytes, length);
+    } while (written < 0 && errno == EINTR);
+    return written < 0 ? -errno : written;
 }
 
 // SIGPIPE too: output is flushed during a key read, and a reader that has gone must not leave
-// the terminal in the key mode. SIGABRT too: a std::string that cannot grow throws, nothing
-// catches it, and the abort that follows must not leave the echo off.
+// the terminal in the key mode. SIGABRT too: an abort, whatever its cause, must not leave the
+// echo off.
 constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGABRT};
 
 // The ending signals and SIGTSTP: those whose handlers touch the terminal.
@@ -83,7 +64,7 @@ void release_terminal_signals(const sigset_t& before) {
 
 // Only write(2) and tcsetattr: both are async-signal-safe.
 void leave_the_terminal_as_it_was() {
-    write_progress_erase_on_signal(write_errors);
+    write_erase_of_the_line_up(write_some);
     if (mode_switched != 0) {
         tcsetattr(input_fd, TCSANOW, &saved_mode);
     }
@@ -183,19 +164,12 @@ void restore_mode() {
     release_terminal_signals(before);
 }
 
-int read_input_byte() {
-    if (input_position == input_length) {
-        ssize_t length;
-        do {
-            length = read(input_fd, input_buffer, sizeof input_buffer);
-        } while (length < 0 && errno == EINTR);
-        if (length <= 0) {
-            return end_of_input;
-        }
-        input_length = length;
-        input_position = 0;
-    }
-    return static_cast<unsigned char>(input_buffer[input_position++]);
+std::size_t read_some(char* bytes, std::size_t size) {
+    ssize_t length = 0;
+    do {
+        length = read(input_fd, bytes, size);
+    } while (length < 0 && errno == EINTR);
+    return length > 0 ? static_cast<std::size_t>(length) : 0;
 }
 
 bool input_is_terminal() {
@@ -209,11 +183,6 @@ bool errors_are_terminal() {
 int error_columns() {
     winsize size{};
     return ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
-}
-
-// A terminal's key goes through the byte stream, so that it can be decoded from UTF-8.
-int read_console_key() {
-    return no_console_key;
 }
 
 int end_of_input_key() {
@@ -234,19 +203,15 @@ void terminal_start() {
     take_unless_ignored(SIGTSTP, on_stop_signal);
 }
 
+// A terminal's key goes through the byte stream, so that it can be decoded from UTF-8.
 const ConsoleStreams terminal_streams{
-    .read_byte = read_input_byte,
-    .write_output = write_output,
-    .write_errors = write_errors,
+    .read_some = read_some,
+    .write_some = write_some,
     .input_is_terminal = input_is_terminal,
     .errors_are_terminal = errors_are_terminal,
     .error_columns = error_columns,
-    .read_console_key = read_console_key,
     .begin_key_read = begin_key_read,
     .begin_quiet_input = begin_quiet_input,
     .restore_mode = restore_mode,
     .end_of_input_key = end_of_input_key,
-    .erase_on_signal = erase_progress_line_on_signal,
-    .now = steady_clock_now,
-    .encoding = Encoding::utf8,
 };

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -44,42 +47,51 @@ std::string expected_output_of(int byte, bool own_text) {
     return high_half_utf8[byte - 0x80];
 }
 
-// A format known only at run time, as a table of cases holds it.
-void print_at_run_time(const char* format, const auto&... arguments) {
-    const FormatArgument list[] = {FormatArgument{}, FormatArgument(arguments)...};
-    console_print_arguments(format, list + 1, sizeof...(arguments));
-}
-
-std::string printed(const char* format, const auto&... arguments) {
+template <typename... Arguments>
+std::string printed(CheckedFormat<std::type_identity_t<Arguments>...> format,
+                    const Arguments&... arguments) {
     std::string output;
     std::string errors;
     console_use_memory("", &output, &errors);
-    print_at_run_time(format, arguments...);
+    console_print<Arguments...>(format, arguments...);
     console_flush();
     console_use_standard_streams();
     return output;
 }
 
+// A text ends at its first zero byte, so no zero byte of data reaches the output.
 TEST(ConsoleOutput, EveryByteOfDataIsShownByTheOutputRule) {
-    for (int byte = 0; byte < 256; ++byte) {
+    for (int byte = 1; byte < 256; ++byte) {
         SCOPED_TRACE(byte);
-        EXPECT_EQ(printed("%c", byte), expected_output_of(byte, false));
         const char text[] = {static_cast<char>(byte), '\0'};
-        if (byte != 0) {
-            EXPECT_EQ(printed("%s", text), expected_output_of(byte, false));
-        }
+        EXPECT_EQ(printed("%s", text), expected_output_of(byte, false));
     }
 }
 
-TEST(ConsoleOutput, EveryByteOfTheProgramsOwnTextIsShownByTheOutputRule) {
-    for (int byte = 1; byte < 256; ++byte) {
-        SCOPED_TRACE(byte);
-        if (byte == '%') {
-            continue; // a conversion, not text
-        }
-        const char format[] = {static_cast<char>(byte), '\0'};
-        EXPECT_EQ(printed(format), expected_output_of(byte, true));
+// A format of one byte for each byte but 0; formats are checked at compile time, so these are
+// constants.
+constexpr auto one_byte_formats = [] {
+    std::array<std::array<char, 2>, 256> formats{};
+    for (std::size_t byte = 0; byte < formats.size(); ++byte) {
+        formats[byte] = {static_cast<char>(byte), '\0'};
     }
+    return formats;
+}();
+
+// A '%' begins a conversion: it is no text of its own.
+template <std::size_t byte> void expect_own_byte_shown() {
+    if constexpr (byte != 0 && byte != '%') {
+        SCOPED_TRACE(byte);
+        EXPECT_EQ(printed(one_byte_formats[byte].data()), expected_output_of(byte, true));
+    }
+}
+
+template <std::size_t... byte> void expect_own_bytes_shown(std::index_sequence<byte...>) {
+    (expect_own_byte_shown<byte>(), ...);
+}
+
+TEST(ConsoleOutput, EveryByteOfTheProgramsOwnTextIsShownByTheOutputRule) {
+    expect_own_bytes_shown(std::make_index_sequence<256>());
 }
 
 TEST(ConsoleOutput, KnownCharactersAndAnEscapeSequence) {
@@ -105,7 +117,7 @@ TEST(ConsoleOutput, CountsTheLineEndsOfItsOwnTextOnly) {
     std::string errors;
     console_use_memory("", &output, &errors);
     console_print("a\n%s\n", "b\nc");
-    console_print("%c|%d\n\n", '\n', 7);
+    console_print("%s|%d\n\n", "\n", 7);
     EXPECT_EQ(console_own_line_ends(), 4u);
     // The own text before a conversion keeps its line end; the data's is shown.
     console_flush();
@@ -121,38 +133,34 @@ struct FormatCase {
     int number;
 };
 
-// Texts and numbers without control bytes come out as printf writes them.
-TEST(ConsoleOutput, PadsAsPrintfDoes) {
-    const FormatCase cases[] = {
-        {"|%32s|%6d|", "\xC8\xE2\xE0\xED\xEE\xE2", 0},
-        {"%8s|%6d|", "01.02.99", 65535},
-        {"%3s%3d", "longer than three", -2147483647 - 1},
-        {"%s Y/N : %d", "", -1},
-        {"%1s%1d", "x", 12},
-        {"100%% %s%d", "of", 100},
-        {"%22s|%d", "\xC0\xE4\xE2\xEE\xEA\xE0\xF2       ", 2147483647},
-    };
-    for (const FormatCase& test : cases) {
+// Each format is checked at compile time, so the table is a constant and each case a call of
+// its own.
+constexpr FormatCase pad_cases[] = {
+    {"|%32s|%6d|", "\xC8\xE2\xE0\xED\xEE\xE2", 0},
+    {"%8s|%6d|", "01.02.99", 65535},
+    {"%3s%3d", "longer than three", -2147483647 - 1},
+    {"%s Y/N : %d", "", -1},
+    {"%1s%1d", "x", 12},
+    {"100 %s%d", "of", 100},
+    {"%22s|%d", "\xC0\xE4\xE2\xEE\xEA\xE0\xF2       ", 2147483647},
+    {"%0s|%12d", "", 7},
+};
+
+template <std::size_t... index> void expect_pads_as_printf(std::index_sequence<index...>) {
+    const auto expect = [](const FormatCase& test, const std::string& output) {
         SCOPED_TRACE(test.format);
         char expected[256];
         std::snprintf(expected, sizeof expected, test.format, test.text, test.number);
-        std::string output;
-        std::string errors;
-        console_use_memory("", &output, &errors);
-        print_at_run_time(test.format, test.text, test.number);
-        console_flush();
-        console_use_standard_streams();
-        std::string shown_expected;
-        console_use_memory("", &shown_expected, &errors);
-        console_print("%s", expected);
-        console_flush();
-        console_use_standard_streams();
-        EXPECT_EQ(output, shown_expected);
-    }
+        EXPECT_EQ(output, printed("%s", expected));
+    };
+    (expect(pad_cases[index],
+            printed(pad_cases[index].format, pad_cases[index].text, pad_cases[index].number)),
+     ...);
 }
 
-TEST(ConsoleOutput, AnotherConversionIsPrintedAsItStands) {
-    EXPECT_EQ(printed("%x %5u %", 1), "%x %5u %");
+// Texts and numbers without control bytes come out as printf writes them.
+TEST(ConsoleOutput, PadsAsPrintfDoes) {
+    expect_pads_as_printf(std::make_index_sequence<std::size(pad_cases)>());
 }
 
 TEST(ConsoleOutput, LongTextIsPrintedWhole) {

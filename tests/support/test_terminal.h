@@ -23,7 +23,6 @@ struct TestTerminal {
     std::string screen;              // output and errors together, as they were written
     std::vector<std::string> events; // "output", "errors", "quiet", "restore"
     std::vector<std::chrono::milliseconds> error_times;
-    std::size_t erase_columns = 0;
     std::vector<std::string> error_writes;
     std::vector<std::size_t> erase_columns_at_writes; // what a signal during each would blank
 };
@@ -32,25 +31,24 @@ inline TestTerminal test_terminal;
 
 namespace test_terminal_side {
 
-inline int read_typed_byte() {
-    if (test_terminal.typed_read == test_terminal.typed.size()) {
-        return end_of_input;
+inline std::size_t read_typed(char* bytes, std::size_t size) {
+    const std::size_t length = test_terminal.typed.copy(bytes, size, test_terminal.typed_read);
+    test_terminal.typed_read += length;
+    return length;
+}
+inline long write_some(OutputStream stream, const char* bytes, std::size_t length) {
+    test_terminal.screen.append(bytes, length);
+    if (stream == OutputStream::output) {
+        test_terminal.output.append(bytes, length);
+        test_terminal.events.emplace_back("output");
+    } else {
+        test_terminal.errors.append(bytes, length);
+        test_terminal.events.emplace_back("errors");
+        test_terminal.error_times.push_back(test_terminal.clock);
+        test_terminal.error_writes.emplace_back(bytes, length);
+        test_terminal.erase_columns_at_writes.push_back(columns_to_erase());
     }
-    return static_cast<unsigned char>(test_terminal.typed[test_terminal.typed_read++]);
-}
-inline int write_output(const char* bytes, std::size_t length) {
-    test_terminal.output.append(bytes, length);
-    test_terminal.screen.append(bytes, length);
-    test_terminal.events.emplace_back("output");
-    return 0;
-}
-inline void write_errors(const char* bytes, std::size_t length) {
-    test_terminal.errors.append(bytes, length);
-    test_terminal.screen.append(bytes, length);
-    test_terminal.events.emplace_back("errors");
-    test_terminal.error_times.push_back(test_terminal.clock);
-    test_terminal.error_writes.emplace_back(bytes, length);
-    test_terminal.erase_columns_at_writes.push_back(test_terminal.erase_columns);
+    return static_cast<long>(length);
 }
 inline bool input_is_terminal() {
     return test_terminal.input_is_terminal;
@@ -61,22 +59,11 @@ inline bool errors_are_terminal() {
 inline int error_columns() {
     return test_terminal.columns;
 }
-// Keys come through the byte stream, as on a POSIX terminal.
-inline int no_console_key_here() {
-    return no_console_key;
-}
-inline void no_switch() {}
 inline void begin_quiet_input() {
     test_terminal.events.emplace_back("quiet");
 }
 inline void restore_mode() {
     test_terminal.events.emplace_back("restore");
-}
-inline int no_end_key() {
-    return -1;
-}
-inline void erase_on_signal(std::size_t columns) {
-    test_terminal.erase_columns = columns;
 }
 inline std::chrono::steady_clock::time_point now() {
     test_terminal.clock += test_terminal.clock_step;
@@ -85,19 +72,14 @@ inline std::chrono::steady_clock::time_point now() {
 
 } // namespace test_terminal_side
 
+// Keys come through the byte stream, as on a POSIX terminal.
 inline const ConsoleStreams test_terminal_streams{
-    .read_byte = test_terminal_side::read_typed_byte,
-    .write_output = test_terminal_side::write_output,
-    .write_errors = test_terminal_side::write_errors,
+    .read_some = test_terminal_side::read_typed,
+    .write_some = test_terminal_side::write_some,
     .input_is_terminal = test_terminal_side::input_is_terminal,
     .errors_are_terminal = test_terminal_side::errors_are_terminal,
     .error_columns = test_terminal_side::error_columns,
-    .read_console_key = test_terminal_side::no_console_key_here,
-    .begin_key_read = test_terminal_side::no_switch,
     .begin_quiet_input = test_terminal_side::begin_quiet_input,
     .restore_mode = test_terminal_side::restore_mode,
-    .end_of_input_key = test_terminal_side::no_end_key,
-    .erase_on_signal = test_terminal_side::erase_on_signal,
     .now = test_terminal_side::now,
-    .encoding = Encoding::utf8,
 };
