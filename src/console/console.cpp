@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -26,6 +27,19 @@ char pending_output[1 << 16];
 std::size_t pending_length = 0;
 
 std::size_t own_line_ends = 0;
+
+// What standard output shows on its last line: what was written since its last line end, or
+// since a line typed at the terminal ended it. A longer line than this is not kept.
+struct LastLine {
+    char bytes[1024];
+    std::size_t length = 0;
+    bool kept = true;
+};
+
+LastLine last_line;
+
+// How long the bytes of one key may take to come after the byte before.
+constexpr int key_bytes_wait_milliseconds = 50;
 
 int peek_byte() {
     if (input_position == input_length && !input_at_end) {
@@ -57,12 +71,46 @@ int read_character() {
     return character;
 }
 
+// An Escape read from a terminal: the rest of the key that it begins, if any, is read too,
+// each byte only if it is there or comes within the wait (see console_read_key).
+void read_rest_of_escape_key() {
+    bool waited_in_vain = false;
+    const auto comes = [&waited_in_vain] {
+        waited_in_vain =
+            waited_in_vain ||
+            !(input_read_ahead() || streams->input_arrives_within(key_bytes_wait_milliseconds));
+        return !waited_in_vain && peek_byte() != end_of_input;
+    };
+    const auto take = [&comes](int lowest, int highest) {
+        const bool taken = comes() && peek_byte() >= lowest && peek_byte() <= highest;
+        if (taken) {
+            next_byte();
+        }
+        return taken;
+    };
+    while (take(escape_key, escape_key)) {
+    }
+    if (take('[', '[')) {
+        if (take('[', '[')) {
+            take('A', 'Z');
+            return;
+        }
+        while (take(0x20, 0x3F)) {
+        }
+        take(0x40, 0x7E);
+    } else if (take('O', 'O')) {
+        take(0x20, 0x7E);
+    } else if (comes()) {
+        read_character();
+    }
+}
+
 // A keystroke: from the console where it reads its own, else from the byte stream.
-int read_key(bool& echoed_by_console) {
+int read_key() {
     // A console reads its own key only when nothing is read ahead, which would else be lost.
     const int console_key = input_read_ahead() ? no_console_key : streams->read_console_key();
-    echoed_by_console = console_key != no_console_key;
-    if (echoed_by_console) {
+    if (console_key != no_console_key) {
+        input_ended = console_key == end_of_input; // a console that fails is gone for good
         return console_key;
     }
     // A terminal that reads single keys no longer turns its end-of-file character into the end
@@ -73,7 +121,11 @@ int read_key(bool& echoed_by_console) {
         input_ended = true;
         return end_of_input;
     }
-    return read_character();
+    const int character = read_character();
+    if (character == escape_key && streams->input_is_terminal()) {
+        read_rest_of_escape_key();
+    }
+    return character;
 }
 
 // Reads a line into `buffer` of `size` bytes, at the input's end or not; true when it was a
@@ -134,6 +186,32 @@ void append_blanks(std::size_t count) {
     }
 }
 
+void start_last_line() {
+    last_line.length = 0;
+    last_line.kept = true;
+}
+
+void note_written(const char* bytes, std::size_t length) {
+    const char* const end = bytes + length;
+    const char* const line =
+        std::find(std::make_reverse_iterator(end), std::make_reverse_iterator(bytes), '\n').base();
+    if (line != bytes) {
+        start_last_line();
+    }
+    const auto added = static_cast<std::size_t>(end - line);
+    last_line.kept = last_line.kept && added <= sizeof last_line.bytes - last_line.length;
+    if (last_line.kept) {
+        std::memcpy(last_line.bytes + last_line.length, line, added);
+        last_line.length += added;
+    }
+}
+
+// The line a read waits at, for the terminal to show again on a resume.
+std::string_view waiting_line() {
+    return last_line.kept ? std::string_view(last_line.bytes, last_line.length)
+                          : std::string_view();
+}
+
 void write_error_line(std::string_view line) {
     write_whole(streams->write_some, OutputStream::errors, line.data(), line.size());
     write_whole(streams->write_some, OutputStream::errors, "\n", 1);
@@ -165,6 +243,7 @@ void console_use_streams(const ConsoleStreams& chosen) {
     input_ended = false;
     pending_length = 0;
     own_line_ends = 0;
+    start_last_line();
 }
 
 void console_start() {
@@ -211,6 +290,7 @@ void console_flush() {
         error != 0) {
         exit_on_output_failure(error);
     }
+    note_written(pending_output, pending_length);
     pending_length = 0;
 }
 
@@ -223,12 +303,11 @@ int console_read_key() {
     // visible is read as a key and not taken, and echoed, by the terminal as part of a line.
     streams->begin_key_read();
     console_flush();
-    bool echoed_by_console = false;
-    const int key = read_key(echoed_by_console);
+    streams->show_again_on_resume(waiting_line());
+    const int key = read_key();
+    streams->show_again_on_resume({});
     streams->restore_mode();
-    // A console echoes its own keys; a key from the byte stream is echoed here when printable.
-    if (!echoed_by_console && key != end_of_input &&
-        is_printable(static_cast<unsigned char>(key))) {
+    if (key != end_of_input && !is_control(static_cast<unsigned char>(key))) {
         const char echoed = static_cast<char>(key);
         append_output(&echoed, 1, Origin::data);
     }
@@ -237,7 +316,13 @@ int console_read_key() {
 
 bool console_read_line(char* buffer, int size) {
     console_flush();
-    return read_line(buffer, static_cast<std::size_t>(size));
+    streams->show_again_on_resume(waiting_line());
+    const bool read = read_line(buffer, static_cast<std::size_t>(size));
+    streams->show_again_on_resume({});
+    if (streams->input_is_terminal()) {
+        start_last_line(); // the terminal has echoed the line and its end
+    }
+    return read;
 }
 
 bool console_input_ended() {

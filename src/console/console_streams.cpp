@@ -82,6 +82,10 @@ bool no_terminal::is_terminal() {
     return false;
 }
 
+bool no_terminal::input_arrives_within(int) {
+    return false;
+}
+
 int no_terminal::columns() {
     return 0;
 }
@@ -95,6 +99,8 @@ void no_terminal::switch_mode() {}
 int no_terminal::end_of_input_key() {
     return -1;
 }
+
+void no_terminal::show_again_on_resume(std::string_view) {}
 
 const ConsoleStreams& memory_streams(std::string_view input, std::string* output,
                                      std::string* errors) {

@@ -13,6 +13,9 @@
 
 // What read_console_key returns when the key is to come from the byte stream instead.
 inline constexpr int no_console_key = -2;
+// What a key that gives no character of its own reads as: Escape, the one such key that sends
+// a byte of its own.
+inline constexpr int escape_key = 0x1B;
 
 enum class OutputStream { output, errors };
 
@@ -23,28 +26,34 @@ using WriteCall = long (*)(OutputStream stream, const char* bytes, std::size_t l
 // The clock of the platform's streams and of memory's.
 std::chrono::steady_clock::time_point steady_clock_now();
 
-// What streams do where there is no terminal: no terminal, no columns, no key of a console's
-// own, no mode to switch, no end-of-input key. The members' defaults.
+// What streams do where there is no terminal: no terminal, no byte that comes soon, no columns,
+// no key of a console's own, no mode to switch, no end-of-input key, no stop to resume from.
+// The members' defaults.
 namespace no_terminal {
 bool is_terminal();
+bool input_arrives_within(int milliseconds);
 int columns();
 int console_key();
 void switch_mode();
 int end_of_input_key();
+void show_again_on_resume(std::string_view line);
 } // namespace no_terminal
 
 struct ConsoleStreams {
     // Reads at least one byte and at most `size` of input into `bytes`, waiting until one
     // comes: how many, or 0 at the end of input or on failure.
     std::size_t (*read_some)(char* bytes, std::size_t size);
+    // Whether a byte of input comes within `milliseconds` (the end of input counts as come):
+    // to tell the bytes a terminal sends for one key from keys that a person types.
+    bool (*input_arrives_within)(int milliseconds) = no_terminal::input_arrives_within;
     WriteCall write_some;
     // Whether standard input, and standard error, is a terminal (on Windows a console).
     bool (*input_is_terminal)() = no_terminal::is_terminal;
     bool (*errors_are_terminal)() = no_terminal::is_terminal;
     // The columns of the terminal that standard error is, or 0 when it does not say.
     int (*error_columns)() = no_terminal::columns;
-    // A keystroke read straight from an interactive console that echoes it itself, as a
-    // Windows-1251 byte, or no_console_key.
+    // A keystroke read straight from an interactive console, as a Windows-1251 byte, escape_key
+    // for a key that gives no character, or end_of_input; or no_console_key.
     int (*read_console_key)() = no_terminal::console_key;
     // The terminal's mode, switched for one key read (single keys, no echo) or for a long step
     // (no echo: keys typed meanwhile stay in the input, unseen), and back. One switch at a
@@ -58,6 +67,10 @@ struct ConsoleStreams {
     // end-of-file character, usually Ctrl-D), which its key mode no longer turns into the end;
     // -1 otherwise, and where no such byte is set.
     int (*end_of_input_key)() = no_terminal::end_of_input_key;
+    // Until called with an empty line: when the program is continued after a stop, `line` (in
+    // the terminal's encoding, which stays in place meanwhile) is written to standard output
+    // again, where that is a terminal. The console hands it the line that a read waits at.
+    void (*show_again_on_resume)(std::string_view line) = no_terminal::show_again_on_resume;
     // The time, for the progress line.
     std::chrono::steady_clock::time_point (*now)() = steady_clock_now;
     Encoding encoding = Encoding::utf8;

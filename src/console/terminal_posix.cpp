@@ -1,13 +1,15 @@
 // The console on POSIX systems: the terminal speaks UTF-8, and its mode is switched only for a
 // keystroke read (single keys, no echo) and for a long step (no echo), and back. The signals
 // that end or stop the program are taken once, at the start; their handlers act only while the
-// mode is switched or a progress line is up, and then do what the signal would have done.
+// mode is switched, a progress line is up or a read waits at a prompt, and then do what the
+// signal would have done.
 // Those signals wait while the mode is switched or restored, and while one of their handlers
 // runs, so that a handler never finds the terminal and mode_switched at odds.
 #include "console/console_streams.h"
 
 #include <cerrno>
 #include <csignal>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -24,7 +26,7 @@ termios saved_mode;
 termios switched_mode;
 volatile std::sig_atomic_t mode_switched = 0;
 
-// Only write(2): the signal handlers erase a progress line with it.
+// Only write(2): the signal handlers erase a progress line, and show a prompt again, with it.
 long write_some(OutputStream stream, const char* bytes, std::size_t length) {
     const int fd = stream == OutputStream::output ? output_fd : STDERR_FILENO;
     ssize_t written = 0;
@@ -33,6 +35,11 @@ long write_some(OutputStream stream, const char* bytes, std::size_t length) {
     } while (written < 0 && errno == EINTR);
     return written < 0 ? -errno : written;
 }
+
+// The line to write to standard output again when the program continues after a stop: its
+// bytes stay in place while its length is not 0.
+const char* volatile line_to_show_again = nullptr;
+volatile std::sig_atomic_t length_to_show_again = 0;
 
 // SIGPIPE too: output is flushed during a key read, and a reader that has gone must not leave
 // the terminal in the key mode. SIGABRT too: an abort, whatever its cause, must not leave the
@@ -90,8 +97,9 @@ void take_signal(int signal_number, void (*handler)(int)) {
     sigaction(signal_number, &action, nullptr);
 }
 
-// Ctrl-Z: restore the terminal, stop, and on continuing take the switched mode back. A progress
-// line erased here is drawn again when it next changes.
+// Ctrl-Z: restore the terminal, stop, and on continuing take the switched mode back and show
+// the line that a read waits at again. A progress line erased here is drawn again when it next
+// changes.
 void on_stop_signal(int) {
     const int saved_errno = errno;
     leave_the_terminal_as_it_was();
@@ -105,6 +113,10 @@ void on_stop_signal(int) {
     take_signal(SIGTSTP, on_stop_signal);
     if (mode_switched != 0) {
         tcsetattr(input_fd, TCSANOW, &switched_mode);
+    }
+    if (const std::sig_atomic_t length = length_to_show_again; length > 0) {
+        write_whole(write_some, OutputStream::output, line_to_show_again,
+                    static_cast<std::size_t>(length));
     }
     errno = saved_errno;
 }
@@ -172,6 +184,15 @@ std::size_t read_some(char* bytes, std::size_t size) {
     return length > 0 ? static_cast<std::size_t>(length) : 0;
 }
 
+bool input_arrives_within(int milliseconds) {
+    pollfd input{input_fd, POLLIN, 0};
+    int ready = 0;
+    do {
+        ready = poll(&input, 1, milliseconds);
+    } while (ready < 0 && errno == EINTR);
+    return ready != 0; // a failed poll, like the end of input, lets the read tell
+}
+
 bool input_is_terminal() {
     return isatty(input_fd) != 0;
 }
@@ -193,6 +214,17 @@ int end_of_input_key() {
     return end_of_file == static_cast<cc_t>(_POSIX_VDISABLE) ? -1 : end_of_file;
 }
 
+// Only a terminal shows the line again: into a file or a pipe it was written once.
+void show_again_on_resume(std::string_view line) {
+    const sigset_t before = hold_terminal_signals();
+    length_to_show_again = 0;
+    if (!line.empty() && isatty(output_fd) != 0) {
+        line_to_show_again = line.data();
+        length_to_show_again = static_cast<std::sig_atomic_t>(line.size());
+    }
+    release_terminal_signals(before);
+}
+
 } // namespace
 
 // POSIX terminals have no code page to switch: UTF-8 is spoken at the boundary instead.
@@ -206,6 +238,7 @@ void terminal_start() {
 // A terminal's key goes through the byte stream, so that it can be decoded from UTF-8.
 const ConsoleStreams terminal_streams{
     .read_some = read_some,
+    .input_arrives_within = input_arrives_within,
     .write_some = write_some,
     .input_is_terminal = input_is_terminal,
     .errors_are_terminal = errors_are_terminal,
@@ -214,4 +247,5 @@ const ConsoleStreams terminal_streams{
     .begin_quiet_input = begin_quiet_input,
     .restore_mode = restore_mode,
     .end_of_input_key = end_of_input_key,
+    .show_again_on_resume = show_again_on_resume,
 };

@@ -1,6 +1,8 @@
 // The console on Windows: the console itself is switched to code page 1251, so text passes as
-// Windows-1251 bytes both ways, and a keystroke at an interactive console is read with _getche.
-// A console echoes typed keys only while a read waits for them, so no mode is ever switched.
+// Windows-1251 bytes both ways. A keystroke at an interactive console is read from the console's
+// input events, raw for that read as the C runtime's single-key read has them, and console.cpp
+// echoes it as on POSIX. The console echoes a typed line only while a read waits for it, so no
+// mode is switched for a long step.
 #include "console/console_streams.h"
 
 #include <cerrno>
@@ -11,7 +13,6 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-#include <conio.h>
 #include <fcntl.h>
 #include <io.h>
 
@@ -80,13 +81,62 @@ int error_columns() {
     return info.srWindow.Right - info.srWindow.Left + 1;
 }
 
+// Keys that only change what another key gives, and give no key of their own.
+bool only_modifies(WORD virtual_key) {
+    switch (virtual_key) {
+    case VK_SHIFT:
+    case VK_CONTROL:
+    case VK_MENU:
+    case VK_LWIN:
+    case VK_RWIN:
+    case VK_CAPITAL:
+    case VK_NUMLOCK:
+    case VK_SCROLL:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Alt held, other than as the AltGr that some layouts type characters with: Ctrl and right Alt.
+bool alt_held(DWORD state) {
+    const bool ctrl = (state & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) != 0;
+    return (state & LEFT_ALT_PRESSED) != 0 || ((state & RIGHT_ALT_PRESSED) != 0 && !ctrl);
+}
+
+// One key pressed, from the console's input events, read raw as the C runtime's single-key read
+// does (Ctrl-C is a key there too): a key that gives a character is its byte in the console's
+// input code page, 1251; any other key (an arrow, a function key, Alt with a key) is
+// escape_key, like Escape itself. Keys that only modify others, keys let go and the other
+// events are passed over. The C runtime's read gives such keys as two codes, the first 0 or
+// 0xE0, which is also the byte of 'а'; the events tell them apart.
 int read_console_key() {
     prepare_streams();
     if (!input_is_console) {
         return no_console_key;
     }
-    // The console delivers the key in its input code page, 1251, and echoes it itself.
-    return _getche() & 0xFF;
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD mode = 0;
+    GetConsoleMode(input, &mode);
+    SetConsoleMode(input, 0);
+    int key = no_console_key;
+    while (key == no_console_key) {
+        INPUT_RECORD event{};
+        DWORD count = 0;
+        if (ReadConsoleInputA(input, &event, 1, &count) == 0 || count == 0) {
+            key = end_of_input;
+            break;
+        }
+        const KEY_EVENT_RECORD& pressed = event.Event.KeyEvent;
+        if (event.EventType != KEY_EVENT || !pressed.bKeyDown ||
+            only_modifies(pressed.wVirtualKeyCode)) {
+            continue;
+        }
+        const auto character = static_cast<unsigned char>(pressed.uChar.AsciiChar);
+        key = character != 0 && !alt_held(pressed.dwControlKeyState) ? character : escape_key;
+    }
+    SetConsoleMode(input, mode);
+    return key;
 }
 
 // From the console's handler thread, straight to the console: no C runtime on the way.
@@ -116,8 +166,7 @@ void terminal_start() {
 }
 
 // The console's code page is 1251 from terminal_start on: bytes pass as they are both ways. A
-// console key is read by _getche, which needs no mode switch; other input is a byte stream, in
-// which no byte is the end.
+// console key comes from its events; other input is a byte stream, in which no byte is the end.
 const ConsoleStreams terminal_streams{
     .read_some = read_some,
     .write_some = write_some,
