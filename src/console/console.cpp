@@ -128,8 +128,8 @@ int read_key() {
     return character;
 }
 
-// Reads a line into `buffer` of `size` bytes, at the input's end or not; true when it was a
-// line.
+// Reads a line into `buffer` of `size` bytes as console_read_line does; false, and nothing
+// read, at the end of input.
 bool read_line(char* buffer, std::size_t size) {
     if (input_ended || peek_byte() == end_of_input) {
         input_ended = true;

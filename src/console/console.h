@@ -144,22 +144,19 @@ std::size_t console_own_line_ends();
 void console_flush();
 
 // Reads one keystroke without waiting for Enter. Returns its Windows-1251 byte, or -1 at the
-// end of input (or when reading fails). A key that is a character is echoed as the output
-// shows data (one without a character of its own as '?'); a control key (Enter, Tab, Escape,
-// Delete) is not. At a POSIX terminal its end-of-file character (usually Ctrl-D) is the end of
-// input; from a pipe or a file it is a key like any other.
+// end of input (or when reading fails). A key that is a character is echoed as data is shown,
+// as '?' where Windows-1251 has no character for it; a control key (Enter, Tab, Escape) is not
+// echoed. At a POSIX terminal its end-of-file character (usually Ctrl-D) is the end of input;
+// from a pipe or a file it is a key like any other, as every byte is, Escape included.
 //
-// At a terminal a key that sends no character reads as Escape (0x1B), however many codes it
-// sends, and echoes nothing: a lone Escape, an arrow, a function key, Alt with a key. On POSIX
-// such a key is Escape and the bytes that arrive with it: those that are in the input already
-// or come within 50 ms of the byte before, as far as they continue what a terminal sends for
-// one key: '[' and a control sequence up to its final byte (arrows, Home, F5 and up, also
-// with Shift or Ctrl; the Linux console's "[[" and a letter), 'O' and one byte (F1 to F4, the
-// arrows of the keypad mode), or one more character (Alt with a key, also Alt with one of
-// these). A terminal writes such a key at once, while a person takes longer than 50 ms to
-// press the next key; so Escape and a key typed within 50 ms read as Alt with that key. On
-// Windows the console tells such a key apart by itself. From a pipe or a file every byte is
-// read as it comes, Escape included.
+// At a terminal a key without a character (Escape, an arrow, a function key, Alt with a key)
+// is one key, read as Escape (0x1B) and not echoed, however many bytes it sends. On POSIX it
+// is Escape and the bytes that come with it, in the input already or within 50 ms of the one
+// before, as far as they form what a terminal sends for one key: '[' and a control sequence
+// up to its final byte, the Linux console's "[[" and a letter, 'O' and one byte, or one more
+// character for Alt (an Escape too, for Alt with an arrow). A terminal sends the bytes of a
+// key at once, and a person takes longer than 50 ms from one key to the next; so Escape and a
+// key typed within 50 ms read as Alt with that key. A Windows console tells such keys apart.
 int console_read_key();
 
 // Reads one line into `buffer` of `size` bytes: at most size-1 characters, without its line

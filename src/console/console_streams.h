@@ -1,7 +1,8 @@
 // What the console needs of its platform, chosen once: the standard streams, the terminal and a
 // clock, or memory. What the platforms share is in console_streams.cpp: the one write loop,
-// the erase of a progress line on a signal, the clock, and memory's streams. Nothing outside
-// console/ and its tests includes this.
+// the erase of a progress line (for the line itself, an error line and a signal), the clock,
+// the streams of no terminal, and memory's. Nothing outside console/ and its tests includes
+// this.
 #pragma once
 
 #include "console/console_text.h"
@@ -59,7 +60,7 @@ struct ConsoleStreams {
     // (no echo: keys typed meanwhile stay in the input, unseen), and back. One switch at a
     // time: a switch while one is in force changes nothing, so the mode restored is always the
     // terminal's own. The terminal is also restored on every signal that ends or stops the
-    // program, an abort included.
+    // program, an abort included, and before an error line.
     void (*begin_key_read)() = no_terminal::switch_mode;
     void (*begin_quiet_input)() = no_terminal::switch_mode;
     void (*restore_mode)() = no_terminal::switch_mode;

@@ -22,7 +22,8 @@ constexpr auto redraw_interval = std::chrono::milliseconds(250);
 // A terminal that does not tell its width is taken to be this wide.
 constexpr int assumed_columns = 80;
 
-// A text of the line, Windows-1251, one byte a column.
+// A text of the line: Windows-1251, one byte a column, as much of it as widest_progress_line
+// holds.
 struct LineText {
     char bytes[widest_progress_line];
     std::size_t length = 0;
