@@ -3,8 +3,9 @@
 // that end or stop the program are taken once, at the start; their handlers act only while the
 // mode is switched, a progress line is up or a read waits at a prompt, and then do what the
 // signal would have done.
-// Those signals wait while the mode is switched or restored, and while one of their handlers
-// runs, so that a handler never finds the terminal and mode_switched at odds.
+// Those signals wait while the mode is switched or restored, while the line to show again is
+// set, and while one of their handlers runs, so that a handler never finds the terminal and
+// what it keeps of it at odds.
 #include "console/console_streams.h"
 
 #include <cerrno>

@@ -16,17 +16,24 @@ using namespace std::string_literals;
 
 constexpr int q = '?';
 
-// Reads keys until the end of input.
-std::vector<int> keys_of(const std::string& input, std::string* echoed = nullptr) {
-    std::string output;
-    std::string errors;
-    console_use_memory(input, &output, &errors);
+// Reads keys from the streams the console is pointed at until the end of input, then points it
+// back at the standard streams.
+std::vector<int> keys_until_the_end() {
     std::vector<int> keys;
     for (int key = console_read_key(); key >= 0; key = console_read_key()) {
         keys.push_back(key);
     }
     console_flush();
     console_use_standard_streams();
+    return keys;
+}
+
+// Reads keys until the end of input.
+std::vector<int> keys_of(const std::string& input, std::string* echoed = nullptr) {
+    std::string output;
+    std::string errors;
+    console_use_memory(input, &output, &errors);
+    const std::vector<int> keys = keys_until_the_end();
     if (echoed != nullptr) {
         *echoed = output;
     }
@@ -125,12 +132,7 @@ TEST(ConsoleKeys, KeysAndLinesShareTheInput) {
 // Reads keys at the test's terminal until the end of input; `echoed` gets what they showed.
 std::vector<int> keys_at_terminal(std::string* echoed = nullptr) {
     console_use_streams(test_terminal_streams);
-    std::vector<int> keys;
-    for (int key = console_read_key(); key >= 0; key = console_read_key()) {
-        keys.push_back(key);
-    }
-    console_flush();
-    console_use_standard_streams();
+    const std::vector<int> keys = keys_until_the_end();
     if (echoed != nullptr) {
         *echoed = test_terminal.output;
     }

@@ -129,10 +129,14 @@ def stop_at_a_line(session):
     session.type(LAWYER + "\n")
     if not session.expect(ASK_SUM.encode()):
         return [f"the line typed after the stop was not the one read: {session.output[-200:]!r}"]
-    session.type(b"\x04")  # end of input at the minimum sum
+    return faults + end_of_input_at_a_line(session)
+
+
+def end_of_input_at_a_line(session):
+    """Ctrl-D at a line prompt: status 0, and the terminal as it was."""
+    session.type(b"\x04")
     ended = session.outcome()
-    if ended != "exited 0":
-        faults.append(f"ended as '{ended}', not with status 0")
+    faults = [] if ended == "exited 0" else [f"ended as '{ended}', not with status 0"]
     if not session.mode_unchanged():
         faults.append("at the end, the terminal's mode differs from before")
     return faults
@@ -155,13 +159,7 @@ def yes_then_end_of_input(session):
     session.type(b"n")
     if not session.expect(LAWYER_PROMPT):
         return faults + ["the lawyer prompt did not come"]
-    session.type(b"\x04")  # end of input at the line read
-    ended = session.outcome()
-    if ended != "exited 0":
-        faults.append(f"ended as '{ended}', not with status 0")
-    if not session.mode_unchanged():
-        faults.append("at the end, the terminal's mode differs from before")
-    return faults
+    return faults + end_of_input_at_a_line(session)
 
 
 def hangup_by_closing(session):
