@@ -3,11 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdio>
 #include <string>
 #include <type_traits>
-#include <utility>
 
 namespace {
 
@@ -68,30 +66,23 @@ TEST(ConsoleOutput, EveryByteOfDataIsShownByTheOutputRule) {
     }
 }
 
-// A format of one byte for each byte but 0; formats are checked at compile time, so these are
-// constants.
-constexpr auto one_byte_formats = [] {
-    std::array<std::array<char, 2>, 256> formats{};
-    for (std::size_t byte = 0; byte < formats.size(); ++byte) {
-        formats[byte] = {static_cast<char>(byte), '\0'};
-    }
-    return formats;
-}();
-
-// A '%' begins a conversion: it is no text of its own.
-template <std::size_t byte> void expect_own_byte_shown() {
-    if constexpr (byte != 0 && byte != '%') {
-        SCOPED_TRACE(byte);
-        EXPECT_EQ(printed(one_byte_formats[byte].data()), expected_output_of(byte, true));
-    }
-}
-
-template <std::size_t... byte> void expect_own_bytes_shown(std::index_sequence<byte...>) {
-    (expect_own_byte_shown<byte>(), ...);
-}
-
+// Every byte but '%' and 0 as a format of its own, handed to console_print's run-time half as
+// console_print hands a checked one.
 TEST(ConsoleOutput, EveryByteOfTheProgramsOwnTextIsShownByTheOutputRule) {
-    expect_own_bytes_shown(std::make_index_sequence<256>());
+    for (int byte = 1; byte < 256; ++byte) {
+        if (byte == '%') {
+            continue; // a conversion, not text
+        }
+        SCOPED_TRACE(byte);
+        const char format[] = {static_cast<char>(byte), '\0'};
+        std::string output;
+        std::string errors;
+        console_use_memory("", &output, &errors);
+        console_print_checked(format, nullptr);
+        console_flush();
+        console_use_standard_streams();
+        EXPECT_EQ(output, expected_output_of(byte, true));
+    }
 }
 
 TEST(ConsoleOutput, KnownCharactersAndAnEscapeSequence) {
@@ -127,40 +118,25 @@ TEST(ConsoleOutput, CountsTheLineEndsOfItsOwnTextOnly) {
     console_use_standard_streams();
 }
 
-struct FormatCase {
-    const char* format;
-    const char* text;
-    int number;
-};
-
-// Each format is checked at compile time, so the table is a constant and each case a call of
-// its own.
-constexpr FormatCase pad_cases[] = {
-    {"|%32s|%6d|", "\xC8\xE2\xE0\xED\xEE\xE2", 0},
-    {"%8s|%6d|", "01.02.99", 65535},
-    {"%3s%3d", "longer than three", -2147483647 - 1},
-    {"%s Y/N : %d", "", -1},
-    {"%1s%1d", "x", 12},
-    {"100 %s%d", "of", 100},
-    {"%22s|%d", "\xC0\xE4\xE2\xEE\xEA\xE0\xF2       ", 2147483647},
-    {"%0s|%12d", "", 7},
-};
-
-template <std::size_t... index> void expect_pads_as_printf(std::index_sequence<index...>) {
-    const auto expect = [](const FormatCase& test, const std::string& output) {
-        SCOPED_TRACE(test.format);
-        char expected[256];
-        std::snprintf(expected, sizeof expected, test.format, test.text, test.number);
-        EXPECT_EQ(output, printed("%s", expected));
-    };
-    (expect(pad_cases[index],
-            printed(pad_cases[index].format, pad_cases[index].text, pad_cases[index].number)),
-     ...);
+template <typename... Arguments>
+void expect_pads_as_printf(CheckedFormat<std::type_identity_t<Arguments>...> format,
+                           const Arguments&... arguments) {
+    SCOPED_TRACE(format.text);
+    char expected[256];
+    std::snprintf(expected, sizeof expected, format.text, arguments...);
+    EXPECT_EQ(printed<Arguments...>(format, arguments...), printed("%s", expected));
 }
 
 // Texts and numbers without control bytes come out as printf writes them.
 TEST(ConsoleOutput, PadsAsPrintfDoes) {
-    expect_pads_as_printf(std::make_index_sequence<std::size(pad_cases)>());
+    expect_pads_as_printf("|%32s|%6d|", "\xC8\xE2\xE0\xED\xEE\xE2", 0);
+    expect_pads_as_printf("%8s|%6d|", "01.02.99", 65535);
+    expect_pads_as_printf("%3s%3d", "longer than three", -2147483647 - 1);
+    expect_pads_as_printf("%s Y/N : %d", "", -1);
+    expect_pads_as_printf("%1s%1d", "x", 12);
+    expect_pads_as_printf("100 %s%d", "of", 100);
+    expect_pads_as_printf("%22s|%d", "\xC0\xE4\xE2\xEE\xEA\xE0\xF2       ", 2147483647);
+    expect_pads_as_printf("%0s|%12d", "", 7);
 }
 
 TEST(ConsoleOutput, LongTextIsPrintedWhole) {
