@@ -129,8 +129,8 @@ template <typename... Arguments>
 void console_print(CheckedFormat<std::type_identity_t<Arguments>...> format,
                    const Arguments&... arguments);
 
-// console_print's run-time half, for console_print alone: `format` has passed check_format
-// against the `arguments`.
+// console_print's run-time half: `format` has passed check_format against the `arguments`.
+// Only console_print calls it, and a test with formats of one byte of text, which pass anyway.
 void console_print_checked(const char* format, const FormatArgument* arguments);
 
 // The number of line ends that formats have printed since the console was last pointed at
