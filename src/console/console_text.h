@@ -16,14 +16,22 @@ enum class Origin { own_text, data };
 
 // The one printable rule: a byte a terminal shows as a character of its own. Control bytes
 // (below 0x20, and 0x7F) could drive the terminal, and 0x98 has no character.
+constexpr bool is_control(unsigned char byte) {
+    return byte < 0x20 || byte == 0x7F;
+}
 constexpr bool is_printable(unsigned char byte) {
-    return byte >= 0x20 && byte != 0x7F && byte != 0x98;
+    return !is_control(byte) && byte != 0x98;
 }
 
-// Appends Windows-1251 text in the terminal's encoding. A byte that is not printable becomes
-// '?', so data can never drive the terminal; only a '\n' of the program's own text ends a line.
-void append_shown(std::string& out, const char* text, std::size_t length, Origin origin,
-                  Encoding encoding);
+// The most bytes one Windows-1251 byte takes in any encoding, as append_shown writes it.
+inline constexpr std::size_t widest_shown_byte = 4;
+
+// Writes Windows-1251 text at `out` in the terminal's encoding and returns the end of what it
+// wrote; `out` has room for widest_shown_byte bytes a byte of text. A byte that is not
+// printable becomes '?', so data can never drive the terminal; only a '\n' of the program's own
+// text ends a line.
+char* append_shown(char* out, const char* text, std::size_t length, Origin origin,
+                   Encoding encoding);
 
 // What a read returns once the input has ended (or failed).
 inline constexpr int end_of_input = -1;

@@ -307,6 +307,10 @@ CASES = [
          "\x04y\x04nx\n\x04n",
          Q_FIRST + "\n" + Q_FIRST + "y\n" + table(R[:1]) + BUILT + Q_LIST + "\n" + Q_LIST + "n\n"
          + ASK_LAWYER + not_found("x") + Q_MORE + "\n" + Q_MORE + "n\n"),
+    # 0x98 is a byte of Windows-1251 without a character, and in UTF-8 a byte that starts none.
+    Case("a key byte that shows no character is a wrong key echoed as '?'",
+         data_file(data_of(TWELVE[:1])), b"\x98nnx\nn",
+         Q_FIRST + "?\n" + start() + not_found("x") + Q_MORE + "n\n"),
     Case("capital Y and N answer too", data_file(data_of(TWELVE[:1])), "YNx\nN",
          Q_FIRST + "Y\n" + table(R[:1]) + BUILT + Q_LIST + "N\n" + ASK_LAWYER + not_found("x")
          + Q_MORE + "N\n"),
