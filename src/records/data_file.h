@@ -35,14 +35,21 @@ FileFacts platform_facts_of(int descriptor);
 // again; 0, or the error number. Nothing to do where the open never sets it (Windows).
 int platform_clear_nonblocking(int descriptor);
 
+// One read of at most `wanted` bytes (at most largest_read) at the descriptor's position, made
+// again when a signal interrupts it: the bytes read, 0 at the end of the file, or -1 with errno
+// set. Linux reads at most about 2 GiB at once, and Windows' _read counts in an int.
+inline constexpr std::size_t largest_read = std::size_t{1} << 30;
+std::ptrdiff_t platform_read_once(int descriptor, char* into, std::size_t wanted);
+
 struct ReadOutcome {
     std::size_t delivered = 0;
     int error = 0; // 0 when the reads ended at `length` or at the end of the file
 };
 
-// Reads `length` bytes from the descriptor's position, over short and interrupted reads, and
-// stops early only at the end of the file or on an error.
-ReadOutcome platform_read_fully(int descriptor, char* into, std::size_t length);
+// Reads `length` bytes from the descriptor's position by platform_read_once, over short reads,
+// and stops early only at the end of the file or on an error. The same on every platform, so it
+// lives with the load (record_store.cpp).
+ReadOutcome read_fully(int descriptor, char* into, std::size_t length);
 
 // The current directory's full name in UTF-8, or empty when it cannot be had.
 std::string platform_current_folder();

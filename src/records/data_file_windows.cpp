@@ -50,24 +50,8 @@ int platform_clear_nonblocking(int) {
     return 0; // _open never opens without blocking
 }
 
-ReadOutcome platform_read_fully(int descriptor, char* into, std::size_t length) {
-    // _read takes an unsigned count and returns an int.
-    constexpr std::size_t most_at_once = std::size_t{1} << 30;
-    ReadOutcome outcome;
-    while (outcome.delivered < length) {
-        const auto wanted =
-            static_cast<unsigned>(std::min(length - outcome.delivered, most_at_once));
-        const int got = _read(descriptor, into + outcome.delivered, wanted);
-        if (got < 0) {
-            outcome.error = errno;
-            break;
-        }
-        if (got == 0) {
-            break;
-        }
-        outcome.delivered += static_cast<std::size_t>(got);
-    }
-    return outcome;
+std::ptrdiff_t platform_read_once(int descriptor, char* into, std::size_t wanted) {
+    return _read(descriptor, into, static_cast<unsigned>(wanted));
 }
 
 // The wide name, which holds any folder's; WideCharToMultiByte writes U+FFFD for what UTF-8
