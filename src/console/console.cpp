@@ -2,45 +2,65 @@
 
 #include "console/console_streams.h"
 #include "console/console_text.h"
-#include "console/progress_line.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
 const ConsoleStreams* streams = &terminal_streams;
 
-// One byte of look-ahead over the input; the end of input, once looked at, stays looked at.
-bool byte_looked_at = false;
-int looked_at_byte = end_of_input;
-bool input_ended = false;
+// Input read ahead of the console's reads, a buffer's worth at the most.
+char input_bytes[4096];
+std::size_t input_length = 0;
+std::size_t input_position = 0;
+bool input_at_end = false; // the streams have no more: every later look meets the end
+bool input_ended = false;  // a read has returned the end of input
 
 // Output waits here, already in the terminal's encoding, until the next read, a full buffer, or
 // the end.
-std::string pending_output;
-constexpr std::size_t pending_output_limit = 1 << 16;
+char pending_output[1 << 16];
+std::size_t pending_length = 0;
 
 std::size_t own_line_ends = 0;
 
+// What standard output shows on its last line: what was written since its last line end, or
+// since a line typed at the terminal ended it. A longer line than this is not kept.
+struct LastLine {
+    char bytes[1024];
+    std::size_t length = 0;
+    bool kept = true;
+};
+
+LastLine last_line;
+
+// How long the bytes of one key may take to come after the byte before.
+constexpr int key_bytes_wait_milliseconds = 50;
+
 int peek_byte() {
-    if (!byte_looked_at) {
-        looked_at_byte = streams->read_byte();
-        byte_looked_at = true;
+    if (input_position == input_length && !input_at_end) {
+        input_length = streams->read_some(input_bytes, sizeof input_bytes);
+        input_position = 0;
+        input_at_end = input_length == 0;
     }
-    return looked_at_byte;
+    return input_at_end ? end_of_input : static_cast<unsigned char>(input_bytes[input_position]);
 }
 
 int next_byte() {
     const int byte = peek_byte();
-    byte_looked_at = byte == end_of_input;
+    input_position += byte != end_of_input ? 1 : 0;
     return byte;
 }
 
 const ByteSource input_source{next_byte, peek_byte};
+
+bool input_read_ahead() {
+    return input_position < input_length || input_at_end;
+}
 
 // A character of input as a Windows-1251 byte; end_of_input once the input has ended.
 int read_character() {
@@ -51,37 +71,150 @@ int read_character() {
     return character;
 }
 
-// A key from the byte stream. A terminal that reads single keys no longer turns its
-// end-of-file character into the end of input, so the console does.
-int read_key_character() {
+// An Escape read from a terminal: the rest of the key that it begins, if any, is read too,
+// each byte only if it is there or comes within the wait (see console_read_key).
+void read_rest_of_escape_key() {
+    bool waited_in_vain = false;
+    const auto comes = [&waited_in_vain] {
+        waited_in_vain =
+            waited_in_vain ||
+            !(input_read_ahead() || streams->input_arrives_within(key_bytes_wait_milliseconds));
+        return !waited_in_vain && peek_byte() != end_of_input;
+    };
+    const auto take = [&comes](int lowest, int highest) {
+        const bool taken = comes() && peek_byte() >= lowest && peek_byte() <= highest;
+        if (taken) {
+            next_byte();
+        }
+        return taken;
+    };
+    while (take(escape_key, escape_key)) {
+    }
+    if (take('[', '[')) {
+        if (take('[', '[')) {
+            take('A', 'Z');
+            return;
+        }
+        while (take(0x20, 0x3F)) {
+        }
+        take(0x40, 0x7E);
+    } else if (take('O', 'O')) {
+        take(0x20, 0x7E);
+    } else if (comes()) {
+        read_character();
+    }
+}
+
+// A keystroke: from the console where it reads its own, else from the byte stream.
+int read_key() {
+    // A console reads its own key only when nothing is read ahead, which would else be lost.
+    const int console_key = input_read_ahead() ? no_console_key : streams->read_console_key();
+    if (console_key != no_console_key) {
+        input_ended = console_key == end_of_input; // a console that fails is gone for good
+        return console_key;
+    }
+    // A terminal that reads single keys no longer turns its end-of-file character into the end
+    // of input, so the console does.
     const int end_key = streams->end_of_input_key();
     if (end_key >= 0 && peek_byte() == end_key) {
         next_byte();
         input_ended = true;
         return end_of_input;
     }
-    return read_character();
+    const int character = read_character();
+    if (character == escape_key && streams->input_is_terminal()) {
+        read_rest_of_escape_key();
+    }
+    return character;
 }
 
-// Reads the rest of a line: its characters go to `line`, `most` of them at the most, and its
-// line end is consumed. True when the line ended with a line end, false at the end of input.
-bool read_rest_of_line(std::string& line, std::size_t most) {
+// Reads a line into `buffer` of `size` bytes as console_read_line does; false, and nothing
+// read, at the end of input.
+bool read_line(char* buffer, std::size_t size) {
+    if (input_ended || peek_byte() == end_of_input) {
+        input_ended = true;
+        return false;
+    }
+    std::size_t length = 0; // of the whole line
+    std::size_t kept = 0;   // up to its first zero character, size-1 at the most
+    bool zero_met = false;
+    bool ended_by_newline = false;
+    int character = end_of_input;
     for (int byte = peek_byte(); byte != end_of_input; byte = peek_byte()) {
         if (byte == '\n') {
             next_byte();
-            return true;
+            ended_by_newline = true;
+            break;
         }
-        const int character = read_character();
-        if (line.size() < most) {
-            line.push_back(static_cast<char>(character));
+        character = read_character();
+        zero_met = zero_met || character == 0;
+        if (!zero_met && kept < size - 1) {
+            buffer[kept++] = static_cast<char>(character);
         }
+        ++length;
     }
-    return false;
+    // A '\r' right before the line end goes, from a line that the buffer holds whole: else it
+    // is beyond what is kept anyway.
+    if (ended_by_newline && character == '\r' && kept == length) {
+        --kept;
+    }
+    buffer[kept] = '\0';
+    return true;
+}
+
+void append_output(const char* text, std::size_t length, Origin origin) {
+    while (length > 0) {
+        if (sizeof pending_output - pending_length < widest_shown_byte) {
+            console_flush();
+        }
+        const std::size_t room = (sizeof pending_output - pending_length) / widest_shown_byte;
+        const std::size_t piece = std::min(length, room);
+        char* const end =
+            append_shown(pending_output + pending_length, text, piece, origin, streams->encoding);
+        pending_length = static_cast<std::size_t>(end - pending_output);
+        text += piece;
+        length -= piece;
+    }
+}
+
+void append_blanks(std::size_t count) {
+    static constexpr char blanks[] = "                ";
+    while (count > 0) {
+        const std::size_t piece = std::min(count, sizeof blanks - 1);
+        append_output(blanks, piece, Origin::own_text); // a blank is one byte in every encoding
+        count -= piece;
+    }
+}
+
+void start_last_line() {
+    last_line.length = 0;
+    last_line.kept = true;
+}
+
+void note_written(const char* bytes, std::size_t length) {
+    const char* const end = bytes + length;
+    const char* const line =
+        std::find(std::make_reverse_iterator(end), std::make_reverse_iterator(bytes), '\n').base();
+    if (line != bytes) {
+        start_last_line();
+    }
+    const auto added = static_cast<std::size_t>(end - line);
+    last_line.kept = last_line.kept && added <= sizeof last_line.bytes - last_line.length;
+    if (last_line.kept) {
+        std::memcpy(last_line.bytes + last_line.length, line, added);
+        last_line.length += added;
+    }
+}
+
+// The line a read waits at, for the terminal to show again on a resume.
+std::string_view waiting_line() {
+    return last_line.kept ? std::string_view(last_line.bytes, last_line.length)
+                          : std::string_view();
 }
 
 void write_error_line(std::string_view line) {
-    streams->write_errors(line.data(), line.size());
-    streams->write_errors("\n", 1);
+    write_whole(streams->write_some, OutputStream::errors, line.data(), line.size());
+    write_whole(streams->write_some, OutputStream::errors, "\n", 1);
 }
 
 // Nothing more can reach the user: the dialogue stops instead of running blind. A reader that
@@ -90,105 +223,10 @@ void write_error_line(std::string_view line) {
     streams->restore_mode(); // a flush may fail during a key read or a long step
     if (error != EPIPE) {
         const std::string_view cause = "depositors: cannot write to standard output: ";
-        streams->write_errors(cause.data(), cause.size());
+        write_whole(streams->write_some, OutputStream::errors, cause.data(), cause.size());
         write_error_line(std::strerror(error));
     }
     std::_Exit(1); // no flushing at exit: it would fail again
-}
-
-// A run of printed text: a stretch of the format itself, or what one conversion brings in,
-// right-aligned to `width` with blanks in front; a longer text is never cut.
-struct FormatPiece {
-    const char* bytes = nullptr;
-    std::size_t length = 0;
-    Origin origin = Origin::own_text;
-    std::size_t width = 0;
-};
-
-// Reads a format piece by piece.
-struct FormatReader {
-    const char* position;
-    const FormatArgument* arguments;
-    std::size_t argument_count;
-    std::size_t next_argument = 0;
-    char converted[16]{}; // the digits of a %d, or the character of a %c
-};
-
-// A conversion as written: '%', an optional width, and the letter that names it.
-struct Conversion {
-    std::size_t width = 0;
-    char letter = '\0';
-    const char* end = nullptr; // just past the letter
-};
-
-Conversion conversion_at(const char* percent) {
-    Conversion conversion;
-    const char* at = percent + 1;
-    for (; *at >= '0' && *at <= '9'; ++at) {
-        conversion.width = conversion.width * 10 + static_cast<std::size_t>(*at - '0');
-    }
-    conversion.letter = *at;
-    conversion.end = *at == '\0' ? at : at + 1;
-    return conversion;
-}
-
-// Whether the reader replaces the conversion by data; otherwise it is text as it stands.
-bool is_replaced_by_data(const FormatReader& reader, const Conversion& conversion) {
-    if (conversion.letter == '%') {
-        return true;
-    }
-    const bool known =
-        conversion.letter == 's' || conversion.letter == 'd' || conversion.letter == 'c';
-    return known && reader.next_argument < reader.argument_count;
-}
-
-// The next piece of the format; false once it has none left.
-bool read_format_piece(FormatReader& reader, FormatPiece& piece) {
-    const char* start = reader.position;
-    const char* at = start;
-    for (; *at != '\0'; ++at) {
-        if (*at == '%' && is_replaced_by_data(reader, conversion_at(at))) {
-            break;
-        }
-    }
-    if (at != start) {
-        piece = FormatPiece{start, static_cast<std::size_t>(at - start), Origin::own_text, 0};
-        reader.position = at;
-        return true;
-    }
-    if (*at == '\0') {
-        return false;
-    }
-    const Conversion conversion = conversion_at(at);
-    piece = FormatPiece{reader.converted, 0, Origin::data, conversion.width};
-    if (conversion.letter == '%') {
-        piece.bytes = "%";
-        piece.length = 1;
-    } else {
-        const FormatArgument& argument = reader.arguments[reader.next_argument++];
-        if (conversion.letter == 's') {
-            piece.bytes = argument.text;
-            piece.length = std::strlen(argument.text);
-        } else if (conversion.letter == 'd') {
-            char* const converted = reader.converted;
-            piece.length = static_cast<std::size_t>(
-                std::to_chars(converted, converted + sizeof reader.converted, argument.number).ptr -
-                converted);
-        } else {
-            reader.converted[0] = static_cast<char>(argument.number);
-            piece.length = 1;
-        }
-    }
-    reader.position = conversion.end;
-    return true;
-}
-
-// Appends a piece as the terminal shows it: the blanks in front, then the bytes.
-void append_piece(std::string& out, const FormatPiece& piece, Encoding encoding) {
-    if (piece.length < piece.width) {
-        out.append(piece.width - piece.length, ' '); // a blank is one byte in every encoding
-    }
-    append_shown(out, piece.bytes, piece.length, piece.origin, encoding);
 }
 
 } // namespace
@@ -199,30 +237,43 @@ const ConsoleStreams& console_streams() {
 
 void console_use_streams(const ConsoleStreams& chosen) {
     streams = &chosen;
-    byte_looked_at = false;
-    looked_at_byte = end_of_input;
+    input_length = 0;
+    input_position = 0;
+    input_at_end = false;
     input_ended = false;
-    pending_output.clear();
+    pending_length = 0;
     own_line_ends = 0;
+    start_last_line();
 }
 
 void console_start() {
     terminal_start();
 }
 
-void console_print_arguments(const char* format, const FormatArgument* arguments,
-                             std::size_t count) {
-    FormatReader reader{format, arguments, count};
-    FormatPiece piece;
-    while (read_format_piece(reader, piece)) {
-        if (piece.origin == Origin::own_text) {
-            own_line_ends +=
-                static_cast<std::size_t>(std::count(piece.bytes, piece.bytes + piece.length, '\n'));
+void console_print_checked(const char* format, const FormatArgument* arguments) {
+    for (const char* at = format; *at != '\0';) {
+        const FormatPiece piece = format_piece_at(at);
+        if (piece.kind == FormatPieceKind::own_text) {
+            own_line_ends += static_cast<std::size_t>(std::count(at, piece.end, '\n'));
+            append_output(at, static_cast<std::size_t>(piece.end - at), Origin::own_text);
+        } else {
+            const FormatArgument& argument = *arguments++;
+            char digits[16];
+            const char* text = argument.text;
+            std::size_t length = 0;
+            if (piece.kind == FormatPieceKind::number_argument) {
+                text = digits;
+                length = static_cast<std::size_t>(
+                    std::to_chars(digits, digits + sizeof digits, argument.number).ptr - digits);
+            } else {
+                length = std::strlen(text);
+            }
+            if (length < piece.width) {
+                append_blanks(piece.width - length);
+            }
+            append_output(text, length, Origin::data);
         }
-        append_piece(pending_output, piece, streams->encoding);
-        if (pending_output.size() >= pending_output_limit) {
-            console_flush();
-        }
+        at = piece.end;
     }
 }
 
@@ -231,14 +282,16 @@ std::size_t console_own_line_ends() {
 }
 
 void console_flush() {
-    if (pending_output.empty()) {
+    if (pending_length == 0) {
         return;
     }
-    if (const int error = streams->write_output(pending_output.data(), pending_output.size());
+    if (const int error =
+            write_whole(streams->write_some, OutputStream::output, pending_output, pending_length);
         error != 0) {
         exit_on_output_failure(error);
     }
-    pending_output.clear();
+    note_written(pending_output, pending_length);
+    pending_length = 0;
 }
 
 int console_read_key() {
@@ -250,37 +303,26 @@ int console_read_key() {
     // visible is read as a key and not taken, and echoed, by the terminal as part of a line.
     streams->begin_key_read();
     console_flush();
-    // A console reads its own key only when no byte is read ahead, which would else be lost.
-    const int console_key = byte_looked_at ? no_console_key : streams->read_console_key();
-    const int key = console_key != no_console_key ? console_key : read_key_character();
+    streams->show_again_on_resume(waiting_line());
+    const int key = read_key();
+    streams->show_again_on_resume({});
     streams->restore_mode();
-    // A console echoes its own keys; a key from the byte stream is echoed here when printable.
-    if (console_key == no_console_key && key != end_of_input &&
-        is_printable(static_cast<unsigned char>(key))) {
+    if (key != end_of_input && !is_control(static_cast<unsigned char>(key))) {
         const char echoed = static_cast<char>(key);
-        append_shown(pending_output, &echoed, 1, Origin::data, streams->encoding);
+        append_output(&echoed, 1, Origin::data);
     }
     return key;
 }
 
 bool console_read_line(char* buffer, int size) {
     console_flush();
-    if (input_ended || peek_byte() == end_of_input) {
-        input_ended = true;
-        return false;
+    streams->show_again_on_resume(waiting_line());
+    const bool read = read_line(buffer, static_cast<std::size_t>(size));
+    streams->show_again_on_resume({});
+    if (streams->input_is_terminal()) {
+        start_last_line(); // the terminal has echoed the line and its end
     }
-    // One character more than the buffer can take tells a line that is held whole, whose last
-    // character may be a '\r' to drop, from a longer one.
-    const auto room = static_cast<std::size_t>(size);
-    std::string line;
-    const bool ended_by_newline = read_rest_of_line(line, room + 1);
-    if (ended_by_newline && line.size() <= room && !line.empty() && line.back() == '\r') {
-        line.pop_back();
-    }
-    const std::size_t kept = std::min({line.find('\0'), line.size(), room - 1});
-    line.copy(buffer, kept);
-    buffer[kept] = '\0';
-    return true;
+    return read;
 }
 
 bool console_input_ended() {
@@ -288,9 +330,21 @@ bool console_input_ended() {
 }
 
 void console_report_error(std::string_view line) {
-    progress_line_finish();
+    // As a signal leaves it: the progress line erased, the terminal's own mode back.
+    write_erase_of_the_line_up(streams->write_some);
+    set_columns_to_erase(0);
+    streams->restore_mode();
     console_flush();
     write_error_line(line);
+}
+
+std::string console_shown_system_text(std::string_view utf8) {
+    const std::string text = windows_1251_of_utf8(utf8);
+    std::string shown(text.size() * widest_shown_byte, '\0');
+    const char* const end =
+        append_shown(shown.data(), text.data(), text.size(), Origin::data, streams->encoding);
+    shown.resize(static_cast<std::size_t>(end - shown.data()));
+    return shown;
 }
 
 void console_exit_with_error(const char* line) {

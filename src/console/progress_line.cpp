@@ -5,11 +5,10 @@
 #include "console/windows_1251.h"
 
 #include <algorithm>
-#include <array>
-#include <atomic>
+#include <charconv>
 #include <chrono>
 #include <cmath>
-#include <string>
+#include <string_view>
 
 namespace {
 
@@ -23,25 +22,31 @@ constexpr auto redraw_interval = std::chrono::milliseconds(250);
 // A terminal that does not tell its width is taken to be this wide.
 constexpr int assumed_columns = 80;
 
-// The erase's first bytes: a carriage return, then a blank for each column a line can take.
-constexpr auto erase_bytes = [] {
-    std::array<char, widest_progress_line + 1> bytes{};
-    bytes.fill(' ');
-    bytes[0] = '\r';
-    return bytes;
-}();
+// A text of the line: Windows-1251, one byte a column, as much of it as widest_progress_line
+// holds.
+struct LineText {
+    char bytes[widest_progress_line];
+    std::size_t length = 0;
 
-// The columns a signal blanks; 0 while no line is up. Lock-free, so that a signal handler, and
-// the Windows console's handler thread, may read it at any moment.
-std::atomic<std::size_t> columns_to_erase_on_signal{0};
-static_assert(std::atomic<std::size_t>::is_always_lock_free);
+    std::string_view view() const { return {bytes, length}; }
+    void add(std::string_view piece) {
+        const std::size_t taken = std::min(piece.size(), sizeof bytes - length);
+        piece.copy(bytes + length, taken);
+        length += taken;
+    }
+    void add(long long number) {
+        char digits[24];
+        add({digits, static_cast<std::size_t>(
+                         std::to_chars(digits, digits + sizeof digits, number).ptr - digits)});
+    }
+};
 
 struct ProgressLine {
     bool on_terminal = false;
     const char* label = "";
     Clock::time_point started;
     Clock::time_point drawn_at;
-    std::string shown;     // the Windows-1251 text on the screen, one byte a column; or none
+    LineText shown;        // the text on the screen; or none
     std::size_t width = 0; // the columns that the widest text shown took; 0 until one is drawn
 };
 
@@ -64,37 +69,43 @@ std::size_t room_on_terminal() {
 // "Сортировка: 37 %, осталось около 19 с": the share done, rounded down, and the time left at
 // the pace so far; without the time left where the whole does not fit `room`, and nothing where
 // even that does not.
-std::string text_of(std::int32_t done, std::int32_t total, Clock::duration elapsed,
-                    std::size_t room) {
-    std::string text = line.label;
-    text += ": " + std::to_string(std::int64_t{done} * 100 / total) + " %";
-    if (text.size() > room) {
+LineText text_of(std::int32_t done, std::int32_t total, Clock::duration elapsed, std::size_t room) {
+    LineText text;
+    text.add(line.label);
+    text.add(": ");
+    text.add(std::int64_t{done} * 100 / total);
+    text.add(" %");
+    if (text.length > room) {
         return {};
     }
     if (done > 0 && done < total) {
         const double seconds_left =
             std::chrono::duration<double>(elapsed).count() * (total - done) / done;
-        const long long shown_seconds = std::max(1LL, std::llround(seconds_left));
-        const std::string time_left =
-            ", осталось около "_cp1251 + std::to_string(shown_seconds) + " с"_cp1251;
-        if (text.size() + time_left.size() <= room) {
-            text += time_left;
+        LineText time_left;
+        time_left.add(", осталось около "_cp1251);
+        time_left.add(std::max(1LL, std::llround(seconds_left)));
+        time_left.add(" с"_cp1251);
+        if (text.length + time_left.length <= room) {
+            text.add(time_left.view());
         }
     }
     return text;
 }
 
 // `text` fits `room`.
-void draw(const std::string& text, std::size_t room) {
+void draw(const LineText& text, std::size_t room) {
     const ConsoleStreams& streams = console_streams();
-    line.width = std::max(line.width, text.size());
+    line.width = std::max(line.width, text.length);
     const std::size_t covered = columns_to_blank(room);
     // Told before the write, so that a signal during it blanks what the write shows.
-    streams.erase_on_signal(covered);
-    std::string bytes = "\r";
-    append_shown(bytes, text.data(), text.size(), Origin::own_text, streams.encoding);
-    bytes.append(covered - text.size(), ' '); // over the end of a longer text
-    streams.write_errors(bytes.data(), bytes.size());
+    set_columns_to_erase(covered);
+    char bytes[1 + widest_progress_line * widest_shown_byte];
+    bytes[0] = '\r';
+    char* end =
+        append_shown(bytes + 1, text.bytes, text.length, Origin::own_text, streams.encoding);
+    end = std::fill_n(end, covered - text.length, ' '); // over the end of a longer text
+    write_whole(streams.write_some, OutputStream::errors, bytes,
+                static_cast<std::size_t>(end - bytes));
     line.shown = text;
 }
 
@@ -128,8 +139,8 @@ void progress_line_advance(std::int32_t done, std::int32_t total) {
         return;
     }
     const std::size_t room = room_on_terminal();
-    const std::string text = text_of(done, total, now - line.started, room);
-    if (text != line.shown) {
+    const LineText text = text_of(done, total, now - line.started, room);
+    if (text.view() != line.shown.view()) {
         draw(text, room);
         line.drawn_at = now;
     }
@@ -138,32 +149,11 @@ void progress_line_advance(std::int32_t done, std::int32_t total) {
 void progress_line_finish() {
     const ConsoleStreams& streams = console_streams();
     if (line.width > 0) {
-        write_progress_erase(columns_to_blank(room_on_terminal()), streams.write_errors);
-        streams.erase_on_signal(0);
+        write_progress_erase(columns_to_blank(room_on_terminal()), streams.write_some);
+        set_columns_to_erase(0);
     }
     if (line.on_terminal) {
         streams.restore_mode();
     }
-    line.on_terminal = false;
-    line.shown.clear();
-    line.width = 0;
-}
-
-std::chrono::steady_clock::time_point steady_clock_now() {
-    return Clock::now();
-}
-
-void write_progress_erase(std::size_t columns, ErrorWriter write) {
-    write(erase_bytes.data(), std::min(columns, widest_progress_line) + 1);
-    write("\r", 1);
-}
-
-void erase_progress_line_on_signal(std::size_t columns) {
-    columns_to_erase_on_signal = columns;
-}
-
-void write_progress_erase_on_signal(ErrorWriter write) {
-    if (const std::size_t columns = columns_to_erase_on_signal; columns > 0) {
-        write_progress_erase(columns, write);
-    }
+    line = ProgressLine{};
 }

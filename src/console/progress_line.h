@@ -8,7 +8,7 @@
 // terminal: without its time left when the whole does not, not at all on a terminal too narrow
 // even for that. While the step runs, keys typed at the terminal are not echoed: they stay in
 // the input for the questions after the step. Ctrl-C and the other signals that end or stop the
-// program erase the line first.
+// program erase the line first, and so does an error line (console_report_error).
 #pragma once
 
 #include <cstdint>

@@ -1,13 +1,16 @@
 // The console on POSIX systems: the terminal speaks UTF-8, and its mode is switched only for a
 // keystroke read (single keys, no echo) and for a long step (no echo), and back. The signals
 // that end or stop the program are taken once, at the start; their handlers act only while the
-// mode is switched or a progress line is up, and then do what the signal would have done.
-// Those signals wait while the mode is switched or restored, and while one of their handlers
-// runs, so that a handler never finds the terminal and mode_switched at odds.
+// mode is switched, a progress line is up or a read waits at a prompt, and then do what the
+// signal would have done.
+// Those signals wait while the mode is switched or restored, while the line to show again is
+// set, and while one of their handlers runs, so that a handler never finds the terminal and
+// what it keeps of it at odds.
 #include "console/console_streams.h"
 
 #include <cerrno>
 #include <csignal>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -17,10 +20,6 @@ namespace {
 constexpr int input_fd = STDIN_FILENO;
 constexpr int output_fd = STDOUT_FILENO;
 
-char input_buffer[4096];
-ssize_t input_length = 0;
-ssize_t input_position = 0;
-
 // The terminal's mode before a switch, and the mode switched to; while mode_switched, the
 // saved mode is restored after the read or the step and on every way out meanwhile. The saved
 // mode is always the terminal's own: a switch is made only while mode_switched is 0.
@@ -28,34 +27,24 @@ termios saved_mode;
 termios switched_mode;
 volatile std::sig_atomic_t mode_switched = 0;
 
-// Writes all of `bytes` over short and interrupted writes; 0, or the error number. Only
-// write(2): the signal handlers erase a progress line with it too.
-int write_all(int fd, const char* bytes, std::size_t length) {
-    while (length > 0) {
-        const ssize_t written = write(fd, bytes, length);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return errno;
-        }
-        bytes += written;
-        length -= static_cast<std::size_t>(written);
-    }
-    return 0;
+// Only write(2): the signal handlers erase a progress line, and show a prompt again, with it.
+long write_some(OutputStream stream, const char* bytes, std::size_t length) {
+    const int fd = stream == OutputStream::output ? output_fd : STDERR_FILENO;
+    ssize_t written = 0;
+    do {
+        written = write(fd, bytes, length);
+    } while (written < 0 && errno == EINTR);
+    return written < 0 ? -errno : written;
 }
 
-int write_output(const char* bytes, std::size_t length) {
-    return write_all(output_fd, bytes, length);
-}
-
-void write_errors(const char* bytes, std::size_t length) {
-    write_all(STDERR_FILENO, bytes, length);
-}
+// The line to write to standard output again when the program continues after a stop: its
+// bytes stay in place while its length is not 0.
+const char* volatile line_to_show_again = nullptr;
+volatile std::sig_atomic_t length_to_show_again = 0;
 
 // SIGPIPE too: output is flushed during a key read, and a reader that has gone must not leave
-// the terminal in the key mode. SIGABRT too: a std::string that cannot grow throws, nothing
-// catches it, and the abort that follows must not leave the echo off.
+// the terminal in the key mode. SIGABRT too: an abort, whatever its cause, must not leave the
+// echo off.
 constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGABRT};
 
 // The ending signals and SIGTSTP: those whose handlers touch the terminal.
@@ -83,7 +72,7 @@ void release_terminal_signals(const sigset_t& before) {
 
 // Only write(2) and tcsetattr: both are async-signal-safe.
 void leave_the_terminal_as_it_was() {
-    write_progress_erase_on_signal(write_errors);
+    write_erase_of_the_line_up(write_some);
     if (mode_switched != 0) {
         tcsetattr(input_fd, TCSANOW, &saved_mode);
     }
@@ -109,8 +98,9 @@ void take_signal(int signal_number, void (*handler)(int)) {
     sigaction(signal_number, &action, nullptr);
 }
 
-// Ctrl-Z: restore the terminal, stop, and on continuing take the switched mode back. A progress
-// line erased here is drawn again when it next changes.
+// Ctrl-Z: restore the terminal, stop, and on continuing take the switched mode back and show
+// the line that a read waits at again. A progress line erased here is drawn again when it next
+// changes.
 void on_stop_signal(int) {
     const int saved_errno = errno;
     leave_the_terminal_as_it_was();
@@ -124,6 +114,10 @@ void on_stop_signal(int) {
     take_signal(SIGTSTP, on_stop_signal);
     if (mode_switched != 0) {
         tcsetattr(input_fd, TCSANOW, &switched_mode);
+    }
+    if (const std::sig_atomic_t length = length_to_show_again; length > 0) {
+        write_whole(write_some, OutputStream::output, line_to_show_again,
+                    static_cast<std::size_t>(length));
     }
     errno = saved_errno;
 }
@@ -183,19 +177,21 @@ void restore_mode() {
     release_terminal_signals(before);
 }
 
-int read_input_byte() {
-    if (input_position == input_length) {
-        ssize_t length;
-        do {
-            length = read(input_fd, input_buffer, sizeof input_buffer);
-        } while (length < 0 && errno == EINTR);
-        if (length <= 0) {
-            return end_of_input;
-        }
-        input_length = length;
-        input_position = 0;
-    }
-    return static_cast<unsigned char>(input_buffer[input_position++]);
+std::size_t read_some(char* bytes, std::size_t size) {
+    ssize_t length = 0;
+    do {
+        length = read(input_fd, bytes, size);
+    } while (length < 0 && errno == EINTR);
+    return length > 0 ? static_cast<std::size_t>(length) : 0;
+}
+
+bool input_arrives_within(int milliseconds) {
+    pollfd input{input_fd, POLLIN, 0};
+    int ready = 0;
+    do {
+        ready = poll(&input, 1, milliseconds);
+    } while (ready < 0 && errno == EINTR);
+    return ready != 0; // a failed poll, like the end of input, lets the read tell
 }
 
 bool input_is_terminal() {
@@ -211,17 +207,23 @@ int error_columns() {
     return ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
 }
 
-// A terminal's key goes through the byte stream, so that it can be decoded from UTF-8.
-int read_console_key() {
-    return no_console_key;
-}
-
 int end_of_input_key() {
     if (mode_switched == 0 || (switched_mode.c_lflag & ICANON) != 0) {
         return -1;
     }
     const cc_t end_of_file = saved_mode.c_cc[VEOF];
     return end_of_file == static_cast<cc_t>(_POSIX_VDISABLE) ? -1 : end_of_file;
+}
+
+// Only a terminal shows the line again: into a file or a pipe it was written once.
+void show_again_on_resume(std::string_view line) {
+    const sigset_t before = hold_terminal_signals();
+    length_to_show_again = 0;
+    if (!line.empty() && isatty(output_fd) != 0) {
+        line_to_show_again = line.data();
+        length_to_show_again = static_cast<std::sig_atomic_t>(line.size());
+    }
+    release_terminal_signals(before);
 }
 
 } // namespace
@@ -234,19 +236,17 @@ void terminal_start() {
     take_unless_ignored(SIGTSTP, on_stop_signal);
 }
 
+// A terminal's key goes through the byte stream, so that it can be decoded from UTF-8.
 const ConsoleStreams terminal_streams{
-    .read_byte = read_input_byte,
-    .write_output = write_output,
-    .write_errors = write_errors,
+    .read_some = read_some,
+    .input_arrives_within = input_arrives_within,
+    .write_some = write_some,
     .input_is_terminal = input_is_terminal,
     .errors_are_terminal = errors_are_terminal,
     .error_columns = error_columns,
-    .read_console_key = read_console_key,
     .begin_key_read = begin_key_read,
     .begin_quiet_input = begin_quiet_input,
     .restore_mode = restore_mode,
     .end_of_input_key = end_of_input_key,
-    .erase_on_signal = erase_progress_line_on_signal,
-    .now = steady_clock_now,
-    .encoding = Encoding::utf8,
+    .show_again_on_resume = show_again_on_resume,
 };

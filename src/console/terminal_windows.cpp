@@ -1,6 +1,8 @@
 // The console on Windows: the console itself is switched to code page 1251, so text passes as
-// Windows-1251 bytes both ways, and a keystroke at an interactive console is read with _getche.
-// A console echoes typed keys only while a read waits for them, so no mode is ever switched.
+// Windows-1251 bytes both ways. A keystroke at an interactive console is read from the console's
+// input events, raw for that read as the C runtime's single-key read has them, and console.cpp
+// echoes it as on POSIX. The console echoes a typed line only while a read waits for it, so no
+// mode is switched for a long step.
 #include "console/console_streams.h"
 
 #include <cerrno>
@@ -11,7 +13,6 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-#include <conio.h>
 #include <fcntl.h>
 #include <io.h>
 
@@ -20,10 +21,6 @@ namespace {
 constexpr int input_fd = 0;
 constexpr int output_fd = 1;
 constexpr int error_fd = 2;
-
-char input_buffer[4096];
-int input_length = 0;
-int input_position = 0;
 
 bool streams_prepared = false;
 bool input_is_console = false;
@@ -51,42 +48,19 @@ void prepare_streams() {
     _setmode(error_fd, _O_TEXT);
 }
 
-int read_input_byte() {
+std::size_t read_some(char* bytes, std::size_t size) {
     prepare_streams();
-    if (input_position == input_length) {
-        const int length = _read(input_fd, input_buffer, sizeof input_buffer);
-        if (length <= 0) {
-            return end_of_input;
-        }
-        input_length = length;
-        input_position = 0;
-    }
-    return static_cast<unsigned char>(input_buffer[input_position++]);
-}
-
-// Writes all of `bytes`; 0, or the error number.
-int write_all(int fd, const char* bytes, std::size_t length) {
-    prepare_streams();
-    while (length > 0) {
-        const unsigned chunk = length > INT_MAX / 2 ? INT_MAX / 2 : static_cast<unsigned>(length);
-        // In text mode the count is of the bytes given, not of those with "\r" added.
-        const int written = _write(fd, bytes, chunk);
-        if (written <= 0) {
-            return written < 0 ? errno : EIO;
-        }
-        bytes += written;
-        length -= static_cast<std::size_t>(written);
-    }
-    return 0;
-}
-
-int write_output(const char* bytes, std::size_t length) {
-    return write_all(output_fd, bytes, length);
+    const int length = _read(input_fd, bytes, static_cast<unsigned>(size));
+    return length > 0 ? static_cast<std::size_t>(length) : 0;
 }
 
 // Standard error is in text mode too, which passes a carriage return as it is.
-void write_errors(const char* bytes, std::size_t length) {
-    write_all(error_fd, bytes, length);
+long write_some(OutputStream stream, const char* bytes, std::size_t length) {
+    prepare_streams();
+    const unsigned chunk = length > INT_MAX / 2 ? INT_MAX / 2 : static_cast<unsigned>(length);
+    // In text mode the count is of the bytes given, not of those with "\r" added.
+    const int written = _write(stream == OutputStream::output ? output_fd : error_fd, bytes, chunk);
+    return written < 0 ? -errno : written;
 }
 
 bool input_is_terminal() {
@@ -107,33 +81,76 @@ int error_columns() {
     return info.srWindow.Right - info.srWindow.Left + 1;
 }
 
+// Keys that only change what another key gives, and give no key of their own.
+bool only_modifies(WORD virtual_key) {
+    switch (virtual_key) {
+    case VK_SHIFT:
+    case VK_CONTROL:
+    case VK_MENU:
+    case VK_LWIN:
+    case VK_RWIN:
+    case VK_CAPITAL:
+    case VK_NUMLOCK:
+    case VK_SCROLL:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Alt held, other than as the AltGr that some layouts type characters with: Ctrl and right Alt.
+bool alt_held(DWORD state) {
+    const bool ctrl = (state & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) != 0;
+    return (state & LEFT_ALT_PRESSED) != 0 || ((state & RIGHT_ALT_PRESSED) != 0 && !ctrl);
+}
+
+// One key pressed, from the console's input events, read raw as the C runtime's single-key read
+// does (Ctrl-C is a key there too): a key that gives a character is its byte in the console's
+// input code page, 1251; any other key (an arrow, a function key, Alt with a key) is
+// escape_key, like Escape itself. Keys that only modify others, keys let go and the other
+// events are passed over. The C runtime's read gives such keys as two codes, the first 0 or
+// 0xE0, which is also the byte of 'а'; the events tell them apart.
 int read_console_key() {
     prepare_streams();
     if (!input_is_console) {
         return no_console_key;
     }
-    // The console delivers the key in its input code page, 1251, and echoes it itself.
-    return _getche() & 0xFF;
-}
-
-// A console key is read by _getche, which needs no mode switch; other input is a byte stream.
-void no_mode_switch() {}
-
-// A console key comes from _getche; a byte of other input is never the end.
-int end_of_input_key() {
-    return -1;
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD mode = 0;
+    GetConsoleMode(input, &mode);
+    SetConsoleMode(input, 0);
+    int key = no_console_key;
+    while (key == no_console_key) {
+        INPUT_RECORD event{};
+        DWORD count = 0;
+        if (ReadConsoleInputA(input, &event, 1, &count) == 0 || count == 0) {
+            key = end_of_input;
+            break;
+        }
+        const KEY_EVENT_RECORD& pressed = event.Event.KeyEvent;
+        if (event.EventType != KEY_EVENT || !pressed.bKeyDown ||
+            only_modifies(pressed.wVirtualKeyCode)) {
+            continue;
+        }
+        const auto character = static_cast<unsigned char>(pressed.uChar.AsciiChar);
+        key = character != 0 && !alt_held(pressed.dwControlKeyState) ? character : escape_key;
+    }
+    SetConsoleMode(input, mode);
+    return key;
 }
 
 // From the console's handler thread, straight to the console: no C runtime on the way.
-void write_errors_from_handler(const char* bytes, std::size_t length) {
+long write_from_handler(OutputStream, const char* bytes, std::size_t length) {
     DWORD written = 0;
-    WriteFile(GetStdHandle(STD_ERROR_HANDLE), bytes, static_cast<DWORD>(length), &written, nullptr);
+    const BOOL ok = WriteFile(GetStdHandle(STD_ERROR_HANDLE), bytes, static_cast<DWORD>(length),
+                              &written, nullptr);
+    return ok != 0 ? static_cast<long>(written) : -EIO;
 }
 
 // Ctrl-C or Ctrl-Break: the line is erased, and the next handler, the system's, ends the
 // program.
 BOOL WINAPI on_console_break(DWORD) {
-    write_progress_erase_on_signal(write_errors_from_handler);
+    write_erase_of_the_line_up(write_from_handler);
     return FALSE;
 }
 
@@ -148,20 +165,14 @@ void terminal_start() {
     SetConsoleCtrlHandler(on_console_break, TRUE);
 }
 
-// The console's code page is 1251 from terminal_start on: bytes pass as they are both ways.
+// The console's code page is 1251 from terminal_start on: bytes pass as they are both ways. A
+// console key comes from its events; other input is a byte stream, in which no byte is the end.
 const ConsoleStreams terminal_streams{
-    .read_byte = read_input_byte,
-    .write_output = write_output,
-    .write_errors = write_errors,
+    .read_some = read_some,
+    .write_some = write_some,
     .input_is_terminal = input_is_terminal,
     .errors_are_terminal = errors_are_terminal,
     .error_columns = error_columns,
     .read_console_key = read_console_key,
-    .begin_key_read = no_mode_switch,
-    .begin_quiet_input = no_mode_switch,
-    .restore_mode = no_mode_switch,
-    .end_of_input_key = end_of_input_key,
-    .erase_on_signal = erase_progress_line_on_signal,
-    .now = steady_clock_now,
     .encoding = Encoding::windows_1251,
 };

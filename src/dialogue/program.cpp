@@ -41,6 +41,38 @@ Request requested(int argc, const char* const* argv, int& ignored) {
     return request;
 }
 
+// Every line that the program writes to standard error begins so.
+constexpr const char* message_prefix = "depositors: ";
+
+// Why the data file cannot be used; when it is missing, also where it was looked for and how to
+// make one there: the folder is the user's own, but its name is shown as data all the same.
+void report_unusable_data_file(const LoadResult& loaded) {
+    console_report_error(std::string(message_prefix) + data_file_name + ": " + loaded.message);
+    if (loaded.missing) {
+        const std::string folder = data_file_folder();
+        console_report_error(
+            std::string(message_prefix) + "looked in " +
+            (folder.empty() ? "the current directory" : console_shown_system_text(folder)) +
+            "; depositors-sample --output " + data_file_name + " writes a sample file there");
+    }
+}
+
+// A file that holds no record, or bytes after its last whole record, is used as it is, after a
+// line that says so.
+void report_what_was_not_loaded(const LoadResult& loaded) {
+    const int bytes = loaded.ignored_bytes;
+    const std::string counted = std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+    const std::string ignored = std::string(bytes == 1 ? " is" : " are") + " ignored";
+    const std::string file = std::string(message_prefix) + data_file_name;
+    if (record_store.record_count == 0) {
+        console_report_error(file + (bytes == 0
+                                         ? " holds no record"
+                                         : " holds no whole record: its " + counted + ignored));
+    } else if (bytes > 0) {
+        console_report_error(file + ": the " + counted + " after its last whole record" + ignored);
+    }
+}
+
 void print_usage() {
     console_print("Usage: depositors [--help | --version]\n"
                   "\n"
@@ -69,8 +101,8 @@ int program_main(int argc, const char* const* argv) {
         return 0;
     }
     if (ignored > 0) {
-        console_report_error(std::string("depositors: command-line arguments are ignored; the data "
-                                         "file is always ") +
+        console_report_error(std::string(message_prefix) +
+                             "command-line arguments are ignored; the data file is always " +
                              data_file_name + " in the current directory");
     }
     console_start();
@@ -81,9 +113,10 @@ int program_main(int argc, const char* const* argv) {
     const LoadResult loaded = load_records(progress_line_advance);
     progress_line_finish();
     if (!loaded.ok) {
-        console_report_error(std::string(data_file_name) + ": " + loaded.message);
+        report_unusable_data_file(loaded);
         return 1;
     }
+    report_what_was_not_loaded(loaded);
     hold_dialogue();
     return 0;
 }

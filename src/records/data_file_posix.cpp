@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 
 OpenedFile platform_open_for_reading(const char* name) {
     OpenedFile opened;
@@ -46,24 +48,22 @@ int platform_clear_nonblocking(int descriptor) {
     return 0;
 }
 
-ReadOutcome platform_read_fully(int descriptor, char* into, std::size_t length) {
-    // One call reads at most about 2 GiB on Linux; larger blocks take several.
-    constexpr std::size_t most_at_once = std::size_t{1} << 30;
-    ReadOutcome outcome;
-    while (outcome.delivered < length) {
-        const std::size_t wanted = std::min(length - outcome.delivered, most_at_once);
-        const ssize_t got = read(descriptor, into + outcome.delivered, wanted);
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            outcome.error = errno;
-            break;
+std::ptrdiff_t platform_read_once(int descriptor, char* into, std::size_t wanted) {
+    ssize_t got;
+    do {
+        got = read(descriptor, into, wanted);
+    } while (got < 0 && errno == EINTR);
+    return got;
+}
+
+std::string platform_current_folder() {
+    std::string folder(256, '\0');
+    while (getcwd(folder.data(), folder.size()) == nullptr) {
+        if (errno != ERANGE) {
+            return {};
         }
-        if (got == 0) {
-            break;
-        }
-        outcome.delivered += static_cast<std::size_t>(got);
+        folder.resize(folder.size() * 2);
     }
-    return outcome;
+    folder.resize(std::strlen(folder.c_str()));
+    return folder;
 }

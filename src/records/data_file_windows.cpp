@@ -9,7 +9,11 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
 #include <algorithm>
+#include <string>
 
 OpenedFile platform_open_for_reading(const char* name) {
     OpenedFile opened;
@@ -46,22 +50,26 @@ int platform_clear_nonblocking(int) {
     return 0; // _open never opens without blocking
 }
 
-ReadOutcome platform_read_fully(int descriptor, char* into, std::size_t length) {
-    // _read takes an unsigned count and returns an int.
-    constexpr std::size_t most_at_once = std::size_t{1} << 30;
-    ReadOutcome outcome;
-    while (outcome.delivered < length) {
-        const auto wanted =
-            static_cast<unsigned>(std::min(length - outcome.delivered, most_at_once));
-        const int got = _read(descriptor, into + outcome.delivered, wanted);
-        if (got < 0) {
-            outcome.error = errno;
-            break;
-        }
-        if (got == 0) {
-            break;
-        }
-        outcome.delivered += static_cast<std::size_t>(got);
+std::ptrdiff_t platform_read_once(int descriptor, char* into, std::size_t wanted) {
+    return _read(descriptor, into, static_cast<unsigned>(wanted));
+}
+
+// The wide name, which holds any folder's; WideCharToMultiByte writes U+FFFD for what UTF-8
+// cannot hold (a lone surrogate).
+std::string platform_current_folder() {
+    const DWORD room = GetCurrentDirectoryW(0, nullptr);
+    std::wstring wide(room, L'\0');
+    const DWORD length = room == 0 ? 0 : GetCurrentDirectoryW(room, wide.data());
+    if (length == 0 || length >= room) {
+        return {};
     }
-    return outcome;
+    const int wide_length = static_cast<int>(length);
+    const int bytes =
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide_length, nullptr, 0, nullptr, nullptr);
+    std::string folder(static_cast<std::size_t>(bytes > 0 ? bytes : 0), '\0');
+    if (bytes <= 0 || WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide_length, folder.data(),
+                                          bytes, nullptr, nullptr) != bytes) {
+        return {};
+    }
+    return folder;
 }

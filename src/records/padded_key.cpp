@@ -6,8 +6,8 @@
 #include <cstring>
 
 // The field is read a word at a time and its key's end found with bit masks: the tree build
-// computes the lawyer key of every record of the file, where a byte loop to find the length
-// and a copy of the bytes made the whole build half as fast again.
+// computes the lawyer key of every record of the file, and with a byte loop to find the length
+// and a copy of the bytes the whole build took 1.5 times as long.
 namespace {
 
 constexpr std::uint64_t low_seven = 0x7F7F7F7F7F7F7F7Fu;

@@ -38,6 +38,8 @@ constexpr std::array<char, 16> last_row_gains = [] {
     _mm_storeu_si128(lane, _mm_add_epi8(bytes, _mm_and_si128(gain, texts)));
 }
 
+} // namespace
+
 // A record is four lanes of 16 bytes: full_name fills the first two and lawyer the last, and
 // the third holds sum (32, 33) and date (34..41), which stay, before lawyer's first six bytes.
 [[gnu::target("ssse3")]] void recode_record_texts_by_vector(Record* records, std::int32_t count) {
@@ -51,20 +53,5 @@ constexpr std::array<char, 16> last_row_gains = [] {
         recode_16_at(bytes + 16, every_byte);
         recode_16_at(bytes + 32, lawyer_start);
         recode_16_at(bytes + 48, every_byte);
-    }
-}
-
-} // namespace
-
-bool recode_vector_available() {
-    static const bool available = __builtin_cpu_supports("ssse3") != 0;
-    return available;
-}
-
-void recode_record_texts(Record* records, std::int32_t count) {
-    if (recode_vector_available()) {
-        recode_record_texts_by_vector(records, count);
-    } else {
-        recode_record_texts_by_table(records, count);
     }
 }

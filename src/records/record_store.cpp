@@ -1,10 +1,11 @@
 #include "records/record_store.h"
 
+#include "records/allocation.h"
 #include "records/data_file.h"
-#include "records/large_block.h"
 #include "records/recode.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -26,23 +27,49 @@ LoadResult failure(std::string cause) {
     return LoadResult{false, std::move(cause)};
 }
 
-// The one block for `whole_records` records, refused from the count alone when record_count
-// cannot hold it; no block for no records.
-LoadResult obtain_block(std::uintmax_t whole_records, RecordStore& block) {
+// A load of `size` bytes that succeeded: the bytes after its last whole record were not loaded.
+LoadResult success(std::uintmax_t size) {
+    LoadResult loaded;
+    loaded.ignored_bytes = static_cast<int>(size % record_size);
+    return loaded;
+}
+
+// The one block of `store`, for `whole_records` records, refused from the count alone when
+// record_count cannot hold it; no block for no records. Without memory for it the load fails
+// with its own message, which names the file's size in records, instead of ending the program.
+LoadResult obtain_block(std::uintmax_t whole_records, RecordStore& store) {
     if (whole_records > static_cast<std::uintmax_t>(std::numeric_limits<std::int32_t>::max())) {
         return failure("too large: more than 2147483647 records");
     }
-    block.record_count = static_cast<std::int32_t>(whole_records);
-    if (block.record_count == 0) {
+    store.record_count = static_cast<std::int32_t>(whole_records);
+    if (store.record_count == 0) {
         return LoadResult{};
     }
-    block.records = static_cast<Record*>(
-        platform_obtain_large_block(static_cast<std::size_t>(block.record_count) * record_size));
-    if (block.records == nullptr) {
-        return failure("not enough memory for " + std::to_string(block.record_count) + " records");
+    store.records = static_cast<Record*>(
+        obtain_large_block(static_cast<std::size_t>(store.record_count), record_size));
+    if (store.records == nullptr) {
+        return failure("not enough memory for " + std::to_string(store.record_count) + " records");
     }
     return LoadResult{};
 }
+
+} // namespace
+
+ReadOutcome read_fully(int descriptor, char* into, std::size_t length) {
+    ReadOutcome outcome;
+    while (outcome.delivered < length) {
+        const std::size_t wanted = std::min(length - outcome.delivered, largest_read);
+        const std::ptrdiff_t got = platform_read_once(descriptor, into + outcome.delivered, wanted);
+        if (got <= 0) {
+            outcome.error = got < 0 ? errno : 0;
+            break;
+        }
+        outcome.delivered += static_cast<std::size_t>(got);
+    }
+    return outcome;
+}
+
+namespace {
 
 // Fills the block piece by piece; the empty string, or why the read failed.
 std::string read_pieces(int descriptor, RecordStore& loaded, ProgressReport progress) {
@@ -50,7 +77,7 @@ std::string read_pieces(int descriptor, RecordStore& loaded, ProgressReport prog
     char* const block = reinterpret_cast<char*>(loaded.records);
     for (std::size_t offset = 0; offset < bytes; offset += piece_size) {
         const std::size_t length = std::min(piece_size, bytes - offset);
-        const ReadOutcome read = platform_read_fully(descriptor, block + offset, length);
+        const ReadOutcome read = read_fully(descriptor, block + offset, length);
         if (read.delivered != length) {
             return read.error != 0 ? std::strerror(read.error)
                                    : "the file became shorter while it was read";
@@ -73,7 +100,11 @@ LoadResult load_records(ProgressReport progress) {
     // works too. Everything after the open asks the descriptor, never the name again.
     const OpenedFile opened = platform_open_for_reading(data_file_name);
     if (opened.descriptor < 0) {
-        return failure(opened.directory ? "is a directory" : std::strerror(opened.error));
+        // A directory fails here on Windows only; elsewhere the descriptor's facts tell it.
+        LoadResult refused =
+            failure(opened.directory ? "is a directory" : std::strerror(opened.error));
+        refused.missing = !opened.directory && opened.error == ENOENT;
+        return refused;
     }
     LoadResult loaded = load_records_from_descriptor(opened.descriptor, progress);
     platform_close(opened.descriptor);
@@ -101,11 +132,11 @@ LoadResult load_records_from_descriptor(int descriptor, ProgressReport progress)
         return obtained;
     }
     if (std::string cause = read_pieces(descriptor, loaded, progress); !cause.empty()) {
-        platform_release_large_block(loaded.records);
+        release_large_block(loaded.records);
         return failure(std::move(cause));
     }
     record_store = loaded;
-    return LoadResult{};
+    return success(facts.size);
 }
 
 LoadResult load_records_from_memory(const char* bytes, std::size_t size) {
@@ -122,11 +153,15 @@ LoadResult load_records_from_memory(const char* bytes, std::size_t size) {
         recode_record_texts(loaded.records, loaded.record_count);
     }
     record_store = loaded;
-    return LoadResult{};
+    return success(size);
+}
+
+std::string data_file_folder() {
+    return platform_current_folder();
 }
 
 void release_records() {
-    platform_release_large_block(record_store.records);
+    release_large_block(record_store.records);
     record_store = RecordStore{};
 }
 

@@ -1,9 +1,9 @@
 // The records of the data file in memory, their load and its errors, the recode of their text,
 // and the only way to read a field's text: the record store, and the main header of records/.
 // Beside it: the 64-byte record (record.h), the two key orders (key_comparison.h) and the key
-// laid out in words (padded_key.h), the recode's forms (recode.h), out of memory
-// (allocation.h), and the platform's side: the data file (data_file.h), large blocks
-// (large_block.h) and the prefetch hint (prefetch.h).
+// laid out in words (padded_key.h), the recode's forms (recode.h), how a long step tells its
+// progress (progress_report.h), memory and out of memory (allocation.h), and the platform's side
+// of the data file (data_file.h).
 #pragma once
 
 #include "records/progress_report.h"
@@ -31,6 +31,8 @@ inline constexpr const char* data_file_name = "BASE3.DAT";
 struct LoadResult {
     bool ok = true;
     std::string message;
+    bool missing = false;  // no file of that name where it was looked for
+    int ignored_bytes = 0; // when ok: the bytes after the last whole record (0 to 63), not loaded
 };
 
 // Reads BASE3.DAT of the current directory, read-only, into record_store and converts its
@@ -38,19 +40,10 @@ struct LoadResult {
 // so far of all. On failure the store is left empty and the result says why.
 LoadResult load_records(ProgressReport progress = nullptr);
 
-// What load_records does once it has opened the file: the type, the size and the bytes all come
-// from `descriptor` (fresh from its open, at the file's start), whatever the name names by then.
-// The descriptor stays open.
-LoadResult load_records_from_descriptor(int descriptor, ProgressReport progress = nullptr);
-
-// Fills record_store from `size` bytes laid out like the data file, without touching any file:
-// the whole records among them are copied into a block of their own and converted like a loaded
-// file. Lets a fuzzer or a test run the program on a store made in memory.
-LoadResult load_records_from_memory(const char* bytes, std::size_t size);
-
-// Frees the store's block the way it was obtained and empties the store. The program never does
-// (its store lives until the end); tests and fuzzers that load many stores in one process do.
-void release_records();
+// The folder where load_records looks for BASE3.DAT, the current directory, as UTF-8 text for
+// a person to read (a name the system holds in some other form has U+FFFD where it cannot be
+// read); empty when the system cannot tell it, as for a folder removed meanwhile.
+std::string data_file_folder();
 
 // Converts the code page 866 text among `length` bytes to Windows-1251, in place: each byte
 // once, by its value as read, as recode.h tells.
@@ -65,3 +58,19 @@ const char* field_text(const char* source, int width);
 
 // field_text without trailing blanks; the field's first byte is always kept.
 const char* trimmed_field_text(const char* source, int width);
+
+// For the tests and the fuzzers only: no step of the program calls these.
+
+// What load_records does once it has opened the file: the type, the size and the bytes all come
+// from `descriptor` (fresh from its open, at the file's start), whatever the name names by then.
+// The descriptor stays open.
+LoadResult load_records_from_descriptor(int descriptor, ProgressReport progress = nullptr);
+
+// Fills record_store from `size` bytes laid out like the data file, without touching any file:
+// the whole records among them are copied into a block of their own and converted like a loaded
+// file, so that a fuzzer or a test runs the program on a store made in memory.
+LoadResult load_records_from_memory(const char* bytes, std::size_t size);
+
+// Frees the store's block the way it was obtained and empties the store. The program never does
+// (its store lives until the end); tests and fuzzers that load many stores in one process do.
+void release_records();

@@ -77,12 +77,15 @@ struct RankedList {
 // `margin` slots on either side of the ranks: rank_margin for a sweep, none for the plain passes.
 RankedList rank_list(SelectionList list, std::size_t margin) {
     const auto count = static_cast<std::size_t>(list.count);
+    // The entries, and room beyond them for the margins and the roundings: 20 bytes a record
+    // and 16 a margin's slot, with at most 3 roundings of 63 bytes, fit in 40 bytes a record
+    // and a little more.
+    const std::size_t room = (2 * 2 * margin * sizeof(std::uint32_t) + 4 * 64) / sizeof(RankEntry);
+    auto* const bytes =
+        static_cast<unsigned char*>(allocate_array_or_exit(count + room + 1, sizeof(RankEntry)));
     const std::size_t ranks_at = rounded_up(count * sizeof(std::uint32_t));
     const std::size_t ranks_size = rounded_up((count + 2 * margin) * sizeof(std::uint32_t));
     const std::size_t table_at = ranks_at + 2 * ranks_size;
-    const std::size_t size =
-        std::max(count * sizeof(RankEntry), table_at + (count + 1) * sizeof(const Record*));
-    auto* const bytes = static_cast<unsigned char*>(allocate_or_exit(size));
 
     auto* const entries = reinterpret_cast<RankEntry*>(bytes);
     const SelectionNode* node = list.head;
@@ -158,7 +161,7 @@ void make_passes(RankedList& ranked, std::size_t count, const RankSweep* sweep,
 } // namespace
 
 const RankSweep* rank_sweep_of(SortPath path) {
-#if defined(NAME_SORT_VECTOR_SWEEPS)
+#if defined(DEPOSITORS_SORT_VECTOR)
     switch (path) {
     case SortPath::fastest:
         return avx512_rank_sweep() != nullptr ? avx512_rank_sweep() : avx2_rank_sweep();

@@ -65,7 +65,7 @@ struct RankSweep {
 // swaps: 0 when the pass swapped nothing.
 std::size_t rank_pass(std::uint32_t* ranks, std::size_t count);
 
-// The vector forms, in rank_wavefront_x86_64.cpp, compiled where NAME_SORT_VECTOR_SWEEPS is
+// The vector forms, in rank_wavefront_x86_64.cpp, compiled where DEPOSITORS_SORT_VECTOR is
 // defined (x86-64 outside Windows): each is none on a processor without its instructions.
 const RankSweep* avx512_rank_sweep();
 const RankSweep* avx2_rank_sweep();

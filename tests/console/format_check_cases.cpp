@@ -3,12 +3,20 @@
 #include "console/console.h"
 #include "console/windows_1251.h"
 
+#include <cstddef>
+#include <cstdint>
+
 void print_each_case(int number, const char* text) {
+    [[maybe_unused]] const std::int64_t wide = number;
+    [[maybe_unused]] const unsigned unsigned_number = 1;
+    [[maybe_unused]] const std::size_t count = 2;
 #if FORMAT_CASE == 0
-    console_print("%s %d %c %5s|%6d|%% 100%%\n", text, number, 'x', "literal", 65535);
+    console_print("%s %d %5s|%6d|\n", text, number, "literal", 65535);
     console_print("Всего адвокатов %d\n"_cp1251, number);
     console_print("Введите адвоката: "_cp1251);
     console_print("[%s] не найден"_cp1251, text);
+    // Every value of these is an int's.
+    console_print("%d %d %d %d\n", std::int16_t{-1}, std::uint16_t{65535}, 'x', std::int32_t{7});
 #elif FORMAT_CASE == 1
     console_print("%d\n", text);
 #elif FORMAT_CASE == 2
@@ -20,8 +28,18 @@ void print_each_case(int number, const char* text) {
 #elif FORMAT_CASE == 5
     console_print("Всего адвокатов %s\n"_cp1251, number);
 #elif FORMAT_CASE == 6
-    console_print("%c\n", true);
+    console_print("%d\n", true);
 #elif FORMAT_CASE == 7
     console_print("100%", number);
+#elif FORMAT_CASE == 8
+    console_print("%d\n", wide);
+#elif FORMAT_CASE == 9
+    console_print("%d\n", unsigned_number);
+#elif FORMAT_CASE == 10
+    console_print("%d\n", count);
+#elif FORMAT_CASE == 11
+    console_print("%c\n", 'x');
+#elif FORMAT_CASE == 12
+    console_print("100%%\n");
 #endif
 }

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -44,41 +45,43 @@ std::string expected_output_of(int byte, bool own_text) {
     return high_half_utf8[byte - 0x80];
 }
 
-// A format known only at run time, as a table of cases holds it.
-void print_at_run_time(const char* format, const auto&... arguments) {
-    const FormatArgument list[] = {FormatArgument{}, FormatArgument(arguments)...};
-    console_print_arguments(format, list + 1, sizeof...(arguments));
-}
-
-std::string printed(const char* format, const auto&... arguments) {
+template <typename... Arguments>
+std::string printed(CheckedFormat<std::type_identity_t<Arguments>...> format,
+                    const Arguments&... arguments) {
     std::string output;
     std::string errors;
     console_use_memory("", &output, &errors);
-    print_at_run_time(format, arguments...);
+    console_print<Arguments...>(format, arguments...);
     console_flush();
     console_use_standard_streams();
     return output;
 }
 
+// A text ends at its first zero byte, so no zero byte of data reaches the output.
 TEST(ConsoleOutput, EveryByteOfDataIsShownByTheOutputRule) {
-    for (int byte = 0; byte < 256; ++byte) {
+    for (int byte = 1; byte < 256; ++byte) {
         SCOPED_TRACE(byte);
-        EXPECT_EQ(printed("%c", byte), expected_output_of(byte, false));
         const char text[] = {static_cast<char>(byte), '\0'};
-        if (byte != 0) {
-            EXPECT_EQ(printed("%s", text), expected_output_of(byte, false));
-        }
+        EXPECT_EQ(printed("%s", text), expected_output_of(byte, false));
     }
 }
 
+// Every byte but '%' and 0 as a format of its own, handed to console_print's run-time half as
+// console_print hands a checked one.
 TEST(ConsoleOutput, EveryByteOfTheProgramsOwnTextIsShownByTheOutputRule) {
     for (int byte = 1; byte < 256; ++byte) {
-        SCOPED_TRACE(byte);
         if (byte == '%') {
             continue; // a conversion, not text
         }
+        SCOPED_TRACE(byte);
         const char format[] = {static_cast<char>(byte), '\0'};
-        EXPECT_EQ(printed(format), expected_output_of(byte, true));
+        std::string output;
+        std::string errors;
+        console_use_memory("", &output, &errors);
+        console_print_checked(format, nullptr);
+        console_flush();
+        console_use_standard_streams();
+        EXPECT_EQ(output, expected_output_of(byte, true));
     }
 }
 
@@ -105,7 +108,7 @@ TEST(ConsoleOutput, CountsTheLineEndsOfItsOwnTextOnly) {
     std::string errors;
     console_use_memory("", &output, &errors);
     console_print("a\n%s\n", "b\nc");
-    console_print("%c|%d\n\n", '\n', 7);
+    console_print("%s|%d\n\n", "\n", 7);
     EXPECT_EQ(console_own_line_ends(), 4u);
     // The own text before a conversion keeps its line end; the data's is shown.
     console_flush();
@@ -115,44 +118,25 @@ TEST(ConsoleOutput, CountsTheLineEndsOfItsOwnTextOnly) {
     console_use_standard_streams();
 }
 
-struct FormatCase {
-    const char* format;
-    const char* text;
-    int number;
-};
+template <typename... Arguments>
+void expect_pads_as_printf(CheckedFormat<std::type_identity_t<Arguments>...> format,
+                           const Arguments&... arguments) {
+    SCOPED_TRACE(format.text);
+    char expected[256];
+    std::snprintf(expected, sizeof expected, format.text, arguments...);
+    EXPECT_EQ(printed<Arguments...>(format, arguments...), printed("%s", expected));
+}
 
 // Texts and numbers without control bytes come out as printf writes them.
 TEST(ConsoleOutput, PadsAsPrintfDoes) {
-    const FormatCase cases[] = {
-        {"|%32s|%6d|", "\xC8\xE2\xE0\xED\xEE\xE2", 0},
-        {"%8s|%6d|", "01.02.99", 65535},
-        {"%3s%3d", "longer than three", -2147483647 - 1},
-        {"%s Y/N : %d", "", -1},
-        {"%1s%1d", "x", 12},
-        {"100%% %s%d", "of", 100},
-        {"%22s|%d", "\xC0\xE4\xE2\xEE\xEA\xE0\xF2       ", 2147483647},
-    };
-    for (const FormatCase& test : cases) {
-        SCOPED_TRACE(test.format);
-        char expected[256];
-        std::snprintf(expected, sizeof expected, test.format, test.text, test.number);
-        std::string output;
-        std::string errors;
-        console_use_memory("", &output, &errors);
-        print_at_run_time(test.format, test.text, test.number);
-        console_flush();
-        console_use_standard_streams();
-        std::string shown_expected;
-        console_use_memory("", &shown_expected, &errors);
-        console_print("%s", expected);
-        console_flush();
-        console_use_standard_streams();
-        EXPECT_EQ(output, shown_expected);
-    }
-}
-
-TEST(ConsoleOutput, AnotherConversionIsPrintedAsItStands) {
-    EXPECT_EQ(printed("%x %5u %", 1), "%x %5u %");
+    expect_pads_as_printf("|%32s|%6d|", "\xC8\xE2\xE0\xED\xEE\xE2", 0);
+    expect_pads_as_printf("%8s|%6d|", "01.02.99", 65535);
+    expect_pads_as_printf("%3s%3d", "longer than three", -2147483647 - 1);
+    expect_pads_as_printf("%s Y/N : %d", "", -1);
+    expect_pads_as_printf("%1s%1d", "x", 12);
+    expect_pads_as_printf("100 %s%d", "of", 100);
+    expect_pads_as_printf("%22s|%d", "\xC0\xE4\xE2\xEE\xEA\xE0\xF2       ", 2147483647);
+    expect_pads_as_printf("%0s|%12d", "", 7);
 }
 
 TEST(ConsoleOutput, LongTextIsPrintedWhole) {

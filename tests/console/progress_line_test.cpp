@@ -158,13 +158,13 @@ TEST_F(ProgressLine, FinishErasesTheWidestTextShownAndRestoresTheEcho) {
     progress_line_start(sorting);
     EXPECT_EQ(terminal.events, std::vector<std::string>{"quiet"});
     advance_at(1100, 10, 100);
-    EXPECT_EQ(terminal.erase_columns, 37u); // what a signal blanks while the line is up
+    EXPECT_EQ(columns_to_erase(), 37u); // what a signal blanks while the line is up
     advance_at(1700, 100, 100);
-    EXPECT_EQ(terminal.erase_columns, 37u);
+    EXPECT_EQ(columns_to_erase(), 37u);
     written();
     progress_line_finish();
     EXPECT_EQ(written(), "\r" + std::string(37, ' ') + "\r");
-    EXPECT_EQ(terminal.erase_columns, 0u);
+    EXPECT_EQ(columns_to_erase(), 0u);
     EXPECT_EQ(terminal.events.back(), "restore");
     progress_line_finish(); // no step: nothing more
     EXPECT_EQ(written(), "");
@@ -259,8 +259,10 @@ TEST_F(ProgressLine, ATerminalMadeNarrowerGetsTheShorterText) {
 
 std::string erased_on_signal;
 
-void append_erased(const char* bytes, std::size_t length) {
-    erased_on_signal.append(bytes, length);
+// A signal handler's write: a byte at a time, as short writes may come.
+long append_erased(OutputStream stream, const char* bytes, std::size_t) {
+    erased_on_signal += stream == OutputStream::errors ? *bytes : '!';
+    return 1;
 }
 
 TEST(ProgressErase, ASignalWritesTheEraseOfTheColumnsLastGiven) {
@@ -273,11 +275,11 @@ TEST(ProgressErase, ASignalWritesTheEraseOfTheColumnsLastGiven) {
     for (const auto& [columns, erase] : cases) {
         SCOPED_TRACE(columns);
         erased_on_signal.clear();
-        erase_progress_line_on_signal(columns);
-        write_progress_erase_on_signal(append_erased);
+        set_columns_to_erase(columns);
+        write_erase_of_the_line_up(append_erased);
         EXPECT_EQ(erased_on_signal, erase);
     }
-    erase_progress_line_on_signal(0);
+    set_columns_to_erase(0);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The POSIX terminal's mode switches, on a pseudo-terminal put in place of standard input: a
 // switch and its restore leave the terminal's mode and the signal mask as they were, and a
 // switch made while another is in force changes nothing, so the restore brings back the
-// terminal's own mode.
+// terminal's own mode. The terminal echoes line ends (ECHONL), which a long step must stop.
 #include "console/console_streams.h"
 
 #include <gtest/gtest.h>
@@ -42,8 +42,9 @@ bool reads_single_keys(const termios& mode) {
     return (mode.c_lflag & ICANON) == 0 && (mode.c_lflag & ECHO) == 0;
 }
 
+// ECHONL too: it would show the line end of a line typed during the step.
 bool gathers_lines_unseen(const termios& mode) {
-    return (mode.c_lflag & ICANON) != 0 && (mode.c_lflag & ECHO) == 0;
+    return (mode.c_lflag & ICANON) != 0 && (mode.c_lflag & (ECHO | ECHONL)) == 0;
 }
 
 struct SwitchCase {
@@ -70,7 +71,12 @@ class TerminalMode : public testing::Test {
         dup2(slave, STDIN_FILENO);
         close(slave);
         input_replaced = true;
+        // A terminal that echoes line ends even without ECHO, as some set theirs.
+        termios own = input_mode();
+        own.c_lflag |= ECHONL;
+        tcsetattr(STDIN_FILENO, TCSANOW, &own);
         before = input_mode();
+        ASSERT_NE(before.c_lflag & ECHONL, 0U);
         signals_before = blocked_terminal_signals();
         ASSERT_FALSE(gathers_lines_unseen(before) || reads_single_keys(before));
     }

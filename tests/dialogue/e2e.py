@@ -32,7 +32,7 @@ from typing import Callable, Optional, Union
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
 from support.dialogue_texts import (ASK_LAWYER, ASK_SUM, BUILT, HEADER, Q_FIRST,  # noqa: E402
-                                    Q_LIST, Q_MORE, not_found)
+                                    Q_LIST, Q_MORE, data_file_refused, looked_in, not_found)
 from support.records import DATA_FILE, data_of, record  # noqa: E402
 
 TIMEOUT_SECONDS = 30
@@ -183,8 +183,14 @@ def start(first_answer: str = "n", listing: str = "") -> str:
 # ---------------------------------------------------------------------------------------------
 # The cases
 
-# A data-file error: one line on standard error that begins with "BASE3.DAT: " and names a cause.
-DATA_FILE_ERROR = re.compile(r"BASE3\.DAT: [^\r\n]*\S[^\r\n]*\r?\n")
+# A data-file error: one line on standard error that names the file and a cause; for a missing
+# file, a second line names the folder and the sample tool (the folder is checked in
+# tests/faults/data_file_faults.py).
+DATA_FILE_ERROR = re.compile(r"depositors: BASE3\.DAT: [^\r\n]*\S[^\r\n]*\r?\n")
+_BEFORE_FOLDER, _AFTER_FOLDER = looked_in("\0").rstrip("\n").split("\0")
+MISSING_LINES = (re.escape(data_file_refused("No such file or directory").rstrip("\n")) + r"\r?\n"
+                 + re.escape(_BEFORE_FOLDER) + r"[^\r\n]+" + re.escape(_AFTER_FOLDER) + r"\r?\n")
+DATA_FILE_MISSING = re.compile(MISSING_LINES)
 
 
 # The usage of --help: a synopsis, then at least a line on the data file and on each option.
@@ -227,16 +233,17 @@ CASES = [
     Case("first listing: fewer than ten records, a partial record after them ignored",
          data_file(data_of(TWELVE[:3], tail=b"\x80" * 63)), "ynx\nn",
          Q_FIRST + "y\n" + table(R[:3]) + BUILT + Q_LIST + "n\n" + ASK_LAWYER + not_found("x")
-         + Q_MORE + "n\n"),
+         + Q_MORE + "n\n",
+         "depositors: BASE3.DAT: the 63 bytes after its last whole record are ignored\n"),
     Case("no records: no table, no lawyers, every search fails",
          data_file(b""), "yy\nyyПетров П.П.\nn",
          Q_FIRST + "y\n" + BUILT
          + Q_LIST + "y\nВсего адвокатов 0\n" + ASK_LAWYER + not_found("") + Q_MORE + "y\n"
          + Q_LIST + "y\nВсего адвокатов 0\n" + ASK_LAWYER + not_found("Петров П.П.") + Q_MORE
-         + "n\n"),
+         + "n\n", "depositors: BASE3.DAT holds no record\n"),
     Case("no records: a file shorter than one record", data_file(record(*TWELVE[0])[:63]),
          "yn\nn", Q_FIRST + "y\n" + BUILT + Q_LIST + "n\n" + ASK_LAWYER + not_found("") + Q_MORE
-         + "n\n"),
+         + "n\n", "depositors: BASE3.DAT holds no whole record: its 63 bytes are ignored\n"),
 
     # Listing and searching lawyers.
     Case("lawyer listing, then a found lawyer", data_file(data_of(TWELVE)),
@@ -300,6 +307,10 @@ CASES = [
          "\x04y\x04nx\n\x04n",
          Q_FIRST + "\n" + Q_FIRST + "y\n" + table(R[:1]) + BUILT + Q_LIST + "\n" + Q_LIST + "n\n"
          + ASK_LAWYER + not_found("x") + Q_MORE + "\n" + Q_MORE + "n\n"),
+    # 0x98 is a byte of Windows-1251 without a character, and in UTF-8 a byte that starts none.
+    Case("a key byte that shows no character is a wrong key echoed as '?'",
+         data_file(data_of(TWELVE[:1])), b"\x98nnx\nn",
+         Q_FIRST + "?\n" + start() + not_found("x") + Q_MORE + "n\n"),
     Case("capital Y and N answer too", data_file(data_of(TWELVE[:1])), "YNx\nN",
          Q_FIRST + "Y\n" + table(R[:1]) + BUILT + Q_LIST + "N\n" + ASK_LAWYER + not_found("x")
          + Q_MORE + "N\n"),
@@ -348,13 +359,14 @@ CASES = [
          "yn\nn", Q_FIRST + "y\n" + table(R[:1]) + BUILT + Q_LIST + "n\n" + ASK_LAWYER
          + not_found("") + Q_MORE + "n\n", posix_only=True),
 
-    # Data files that cannot be used: one line on standard error, nothing on standard output.
-    Case("data file missing", no_data_file, "yn\nn", "", DATA_FILE_ERROR, 1),
+    # Data files that cannot be used: one line on standard error, two for a missing one, nothing
+    # on standard output.
+    Case("data file missing", no_data_file, "yn\nn", "", DATA_FILE_MISSING, 1),
     Case("data file is a directory", data_directory, "yn\nn", "", DATA_FILE_ERROR, 1),
     Case("data file is a FIFO: refused without blocking", data_fifo, "yn\nn", "",
          DATA_FILE_ERROR, 1, posix_only=True),
     Case("data file is a dangling symbolic link", data_symlink(None), "yn\nn", "",
-         DATA_FILE_ERROR, 1, posix_only=True),
+         DATA_FILE_MISSING, 1, posix_only=True),
     Case("data file cannot be read", data_file(data_of(TWELVE), 0o000), "yn\nn", "",
          DATA_FILE_ERROR, 1, posix_only=True, needs_non_root=True),
 
@@ -364,6 +376,13 @@ CASES = [
          arguments=("--help",)),
     Case("--help wins over --version and other arguments", data_file(data_of(TWELVE)), "yn\nn",
          USAGE, arguments=("x", "--version", "--help")),
+    Case("--help wins over a --version after it", no_data_file, "yn\nn", USAGE,
+         arguments=("--help", "--version")),
+    # Only the exact words are options: what merely begins like one is another argument.
+    *[Case(f"{argument} is no option: ignored, with one line", data_file(data_of(TWELVE)),
+           "nnПетров\nn", start() + not_found("Петров") + Q_MORE + "n\n", IGNORED,
+           arguments=(argument,))
+      for argument in ("--helpx", "--help=all", "--versions", "--hel", "-help")],
     Case("--version prints the name and version and ends", no_data_file, "yn\nn", VERSION,
          arguments=("--version",)),
     Case("an argument is ignored, with one line that names the data file read",
@@ -373,7 +392,7 @@ CASES = [
          start() + not_found("Петров") + Q_MORE + "n\n", IGNORED,
          arguments=("-h", "--verbose", "")),
     Case("an ignored argument and a missing data file: both lines, status 1", no_data_file, "",
-         "", re.compile(re.escape(IGNORED.rstrip("\n")) + r"\r?\nBASE3\.DAT: [^\r\n]+\r?\n"), 1,
+         "", re.compile(re.escape(IGNORED.rstrip("\n")) + r"\r?\n" + MISSING_LINES), 1,
          arguments=("--",)),
 ]
 

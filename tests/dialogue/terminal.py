@@ -4,7 +4,7 @@
     terminal.py PROGRAM
 
 Checks what only a terminal shows: a key is taken without Enter and echoed once, by the
-program; a line is read in canonical mode, echoed and edited by the terminal alone; and the
+program, and a key that the terminal sends as several bytes is one key; a line is read in canonical mode, echoed and edited by the terminal alone; and the
 terminal's mode after the program has ended is the mode it had before, also when the input
 ends at a line prompt (Ctrl-D) and when Ctrl-C interrupts a key read. The terminal's own
 end-of-file character (Ctrl-D, or whatever its mode names) ends the input at a question too,
@@ -168,6 +168,27 @@ def no_end_of_file_character(session: Session) -> None:
     mode_is_restored(session, "after the dialogue")
 
 
+# What terminals send for keys without a character: Up, F1, Ctrl-Up, F5, Alt-y, Alt-Up.
+KEYS_OF_SEVERAL_BYTES = [b"\x1b[A", b"\x1bOP", b"\x1b[1;5A", b"\x1b[15~", b"\x1by", b"\x1b\x1b[B"]
+
+
+def keys_of_several_bytes(session: Session) -> None:
+    """Each key that the terminal sends as several bytes is one wrong answer, none of its bytes
+    echoed; a lone Escape is one too."""
+    expect(session, Q_FIRST)
+    for sequence in KEYS_OF_SEVERAL_BYTES + [b"\x1b"]:
+        session.type(sequence)
+        expect(session, "\n" + Q_FIRST)
+    session.type("n")
+    expect(session, "n\n" + BUILT + Q_LIST)
+    key_mode_is_set(session)
+    session.type("\x04")
+    expect(session, "\n")
+    exited_normally(session.outcome(TIMEOUT_SECONDS))
+    expect_nothing_more(session)
+    mode_is_restored(session, "after the keys")
+
+
 def interrupt_at_a_key(session: Session) -> None:
     expect(session, Q_FIRST)
     session.type("x")
@@ -194,6 +215,8 @@ def main() -> int:
         ("a key without Enter, echoed once; a line in canonical mode", whole_query, ctrl_d),
         ("the mode is restored after Ctrl-D at a line prompt", end_of_input_at_a_line, ctrl_d),
         ("the mode is restored after Ctrl-C at a key", interrupt_at_a_key, ctrl_d),
+        ("a key of several bytes, or a lone Escape, is one wrong answer, echoed not at all",
+         keys_of_several_bytes, ctrl_d),
         ("Ctrl-D at the first listing question ends the dialogue",
          ctrl_d_at_a_question(TO_THE_FIRST_LISTING_QUESTION), ctrl_d),
         ("Ctrl-D at the lawyer listing question ends the dialogue",

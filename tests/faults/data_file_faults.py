@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Data files the program must refuse: each case of the table sets up BASE3.DAT in a fresh
 folder and runs the program there. A refusal is exactly one line on standard error, naming the
-cause, nothing on standard output, status 1, within seconds (nothing blocks), and every entry
-of the folder, the data file first, as it was.
+cause (two for a missing file: the second names the folder), nothing on standard output,
+status 1, within seconds (nothing blocks), and every entry of the folder, the data file first,
+as it was.
 
 usage: data_file_faults.py PATH-TO-depositors [--sanitized]
 With --sanitized (an AddressSanitizer build, which needs terabytes of address space) the cases
@@ -18,7 +19,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import fault_support  # noqa: E402
-from support.dialogue_texts import BUILT, HEADER, Q_FIRST  # noqa: E402
+from support.dialogue_texts import (BUILT, HEADER, Q_FIRST, data_file_missing,  # noqa: E402
+                                    data_file_refused)
 
 MAX_RECORDS = 2**31 - 1
 MIB = 1 << 20
@@ -81,29 +83,31 @@ def limit_address_space(limit):
     return apply
 
 
-# name, setup (returns a reason to skip, or None), the line expected on standard error, and
-# the address-space limit to run under (None: the machine's).
+# name, setup (returns a reason to skip, or None), what standard error must hold ({folder} is
+# the folder's full name), and the address-space limit to run under (None: the machine's).
+MISSING = data_file_missing("{folder}")
 CASES = [
-    ("missing", lambda folder: None, "BASE3.DAT: No such file or directory", None),
+    ("missing", lambda folder: None, MISSING, None),
     ("directory", lambda folder: (folder / fault_support.DATA_FILE).mkdir(),
-     "BASE3.DAT: is a directory", None),
+     data_file_refused("is a directory"), None),
     ("fifo, refused without blocking", lambda folder: os.mkfifo(folder / fault_support.DATA_FILE),
-     "BASE3.DAT: not a regular file", None),
-    ("dangling symlink", make_link("no-such-target"), "BASE3.DAT: No such file or directory", None),
-    ("symlink to /dev/zero", make_link("/dev/zero"), "BASE3.DAT: not a regular file", None),
-    ("unreadable", make_link(unreadable_source), "BASE3.DAT: Permission denied", None),
+     data_file_refused("not a regular file"), None),
+    ("dangling symlink", make_link("no-such-target"), MISSING, None),
+    ("symlink to /dev/zero", make_link("/dev/zero"), data_file_refused("not a regular file"), None),
+    ("unreadable", make_link(unreadable_source), data_file_refused("Permission denied"), None),
     ("2147483648 records (sparse), refused by size",
-     make_sparse((MAX_RECORDS + 1) * 64), "BASE3.DAT: too large: more than 2147483647 records", None),
+     make_sparse((MAX_RECORDS + 1) * 64),
+     data_file_refused("too large: more than 2147483647 records"), None),
     ("2147483648 records and 63 bytes, refused by size",
      make_sparse((MAX_RECORDS + 1) * 64 + 63),
-     "BASE3.DAT: too large: more than 2147483647 records", None),
+     data_file_refused("too large: more than 2147483647 records"), None),
     ("2147483647 records (sparse), block not to be had",
      make_sparse(MAX_RECORDS * 64 + 63),
-     "BASE3.DAT: not enough memory for 2147483647 records", 64 * MIB),
+     data_file_refused("not enough memory for 2147483647 records"), 64 * MIB),
     ("1 GiB (sparse) under a 64 MiB address space",
-     make_sparse(1 << 30), "BASE3.DAT: not enough memory for 16777216 records", 64 * MIB),
+     make_sparse(1 << 30), data_file_refused("not enough memory for 16777216 records"), 64 * MIB),
     ("shorter than measured (a sysfs attribute)", make_link(lambda folder: short_read_source()),
-     "BASE3.DAT: the file became shorter while it was read", None),
+     data_file_refused("the file became shorter while it was read"), None),
 ]
 
 
@@ -127,8 +131,9 @@ def run_case(program, setup, expected_error, limit):
         if result.stdout:
             faults.append(f"standard output not empty: {result.stdout[:80]!r}")
         error = result.stderr.decode("utf-8", "replace")
-        if error != expected_error + "\n":
-            faults.append(f"standard error {error!r}, not {expected_error!r} on one line")
+        expected_error = expected_error.format(folder=os.path.realpath(folder))
+        if error != expected_error:
+            faults.append(f"standard error {error!r}, not {expected_error!r}")
         if fault_support.folder_fingerprint(folder) != before:
             faults.append("the folder or the data file changed")
         return faults

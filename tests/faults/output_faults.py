@@ -18,7 +18,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import fault_support  # noqa: E402
-from support.dialogue_texts import Q_FIRST  # noqa: E402
+from support.dialogue_texts import Q_FIRST, data_file_missing  # noqa: E402
 
 QUESTION = Q_FIRST.encode()
 NO_SPACE = b"depositors: cannot write to standard output: No space left on device\n"
@@ -75,9 +75,10 @@ def reader_gone_mid_dialogue(start):
 # negated signal number) and standard error.
 CASES = [
     ("> /dev/full", full_disk, fault_support.SMALL_FILE, 1, NO_SPACE),
-    ("> /dev/full with an empty data file", full_disk, b"", 1, NO_SPACE),
+    ("> /dev/full with an empty data file", full_disk, b"", 1,
+     b"depositors: BASE3.DAT holds no record\n" + NO_SPACE),
     ("> /dev/full, the data file refused", full_disk, None, 1,
-     b"BASE3.DAT: No such file or directory\n"),
+     data_file_missing("{folder}").encode()),
     ("standard output closed", closed_descriptor, fault_support.SMALL_FILE, 1, BAD_DESCRIPTOR),
     ("pipe without a reader", reader_gone_before_start(False), fault_support.SMALL_FILE,
      -signal.SIGPIPE, b""),
@@ -122,6 +123,7 @@ def run_case(program, arrange, data, expected_status, expected_error):
         status, error = arrange(start)
         if status != expected_status:
             faults.append(f"ended with {status}, not {expected_status}")
+        expected_error = expected_error.replace(b"{folder}", os.path.realpath(folder).encode())
         if error != expected_error:
             faults.append(f"standard error {error!r}, not {expected_error!r}")
         if fault_support.folder_fingerprint(folder) != before:

@@ -8,7 +8,8 @@ Ctrl-\\ and Ctrl-Z come from the terminal itself and a stopped program can be co
 case waits until the terminal is in the key-read mode (or the line read, or the long step's
 mode without echo), delivers the signal and checks how the program ended and that the
 terminal's mode is exactly what it was before the program started. During a long step the
-progress line must be erased as well.
+progress line must be erased as well; after a stop and a continue, the prompt that a read
+waits at is shown again.
 
 usage: terminal_signals.py PATH-TO-depositors
 Exits with 77 when the machine offers no pseudo-terminal.
@@ -79,26 +80,66 @@ def ending_case(deliver, signal_number, reach=at_first_question, afterwards=lamb
     return run
 
 
-def stop_and_continue(deliver_stop):
-    """Stops the program during the first key read; while stopped the terminal is as before;
-    once continued the key read is in force again and takes a key typed without Enter."""
+def stop_and_continue(deliver_stop, stops=1):
+    """Stops the program during the first key read, `stops` times: each time, while stopped the
+    terminal is as before, and once continued the key read is in force again and the question
+    is shown again, as line editors do. Then the key read takes a key typed without Enter."""
     def run(session):
         faults = at_first_question(session)
         if faults:
             return faults
-        deliver_stop(session)
-        stopped = session.outcome()
-        if stopped != f"stopped {int(signal.SIGTSTP)}":
-            return faults + [f"'{stopped}' instead of a stop by SIGTSTP"]
-        if not session.mode_unchanged():
-            faults.append("while stopped, the terminal's mode differs from before")
-        os.kill(session.pid, signal.SIGCONT)
-        if session.outcome() != "continued":
-            return faults + ["no continue reported"]
-        if not session.key_mode_active():
-            return faults + ["after the continue the terminal is not in the key-read mode"]
+        for stop in range(1, stops + 1):
+            deliver_stop(session)
+            stopped = session.outcome()
+            if stopped != f"stopped {int(signal.SIGTSTP)}":
+                return faults + [f"stop {stop}: '{stopped}' instead of a stop by SIGTSTP"]
+            if not session.mode_unchanged():
+                faults.append(f"while stopped ({stop}), the terminal's mode differs from before")
+            os.kill(session.pid, signal.SIGCONT)
+            if session.outcome() != "continued":
+                return faults + [f"continue {stop}: no continue reported"]
+            if not session.key_mode_active():
+                return faults + [f"after continue {stop} the terminal is not in the key mode"]
+            if not session.wait_until(lambda output: output.count(QUESTION) == stop + 1):
+                return faults + [f"after continue {stop} the question was not shown again: "
+                                 f"{session.output!r}"]
         return faults + yes_then_end_of_input(session)
     return run
+
+
+def stop_at_a_line(session):
+    """Ctrl-Z while a line is read, part of it typed: once continued, the prompt shows again and
+    what was typed before the stop is gone (the terminal discards it), so the line read is the
+    one typed after."""
+    faults = to_the_lawyer_prompt(session)
+    if faults:
+        return faults
+    session.type("Пет")
+    if not session.expect("Пет".encode()):
+        return ["the terminal did not echo the start of the line"]
+    session.type(b"\x1a")
+    stopped = session.outcome()
+    if stopped != f"stopped {int(signal.SIGTSTP)}":
+        return [f"'{stopped}' instead of a stop by SIGTSTP"]
+    os.kill(session.pid, signal.SIGCONT)
+    if session.outcome() != "continued":
+        return ["no continue reported"]
+    if not session.wait_until(lambda output: output.count(LAWYER_PROMPT) == 2):
+        return [f"the prompt was not shown again: {session.output[-200:]!r}"]
+    session.type(LAWYER + "\n")
+    if not session.expect(ASK_SUM.encode()):
+        return [f"the line typed after the stop was not the one read: {session.output[-200:]!r}"]
+    return faults + end_of_input_at_a_line(session)
+
+
+def end_of_input_at_a_line(session):
+    """Ctrl-D at a line prompt: status 0, and the terminal as it was."""
+    session.type(b"\x04")
+    ended = session.outcome()
+    faults = [] if ended == "exited 0" else [f"ended as '{ended}', not with status 0"]
+    if not session.mode_unchanged():
+        faults.append("at the end, the terminal's mode differs from before")
+    return faults
 
 
 def yes_then_end_of_input(session):
@@ -118,13 +159,7 @@ def yes_then_end_of_input(session):
     session.type(b"n")
     if not session.expect(LAWYER_PROMPT):
         return faults + ["the lawyer prompt did not come"]
-    session.type(b"\x04")  # end of input at the line read
-    ended = session.outcome()
-    if ended != "exited 0":
-        faults.append(f"ended as '{ended}', not with status 0")
-    if not session.mode_unchanged():
-        faults.append("at the end, the terminal's mode differs from before")
-    return faults
+    return faults + end_of_input_at_a_line(session)
 
 
 def hangup_by_closing(session):
@@ -236,9 +271,8 @@ def stop_during_the_line(session):
     return faults
 
 
-def interrupt_at_a_line(session):
-    """Ctrl-C while a line is read, the terminal's mode as it is: the handler, taken at the
-    start, lets the signal end the program as it would have."""
+def to_the_lawyer_prompt(session):
+    """No to both questions: at the lawyer prompt, in the terminal's own mode."""
     faults = at_first_question(session)
     if faults:
         return faults
@@ -249,6 +283,15 @@ def interrupt_at_a_line(session):
     if not session.expect(LAWYER_PROMPT) or not session.wait_for_mode(
             lambda s: s.mode_unchanged(), 10):
         return ["the lawyer prompt did not come with the terminal's own mode"]
+    return []
+
+
+def interrupt_at_a_line(session):
+    """Ctrl-C while a line is read, the terminal's mode as it is: the handler, taken at the
+    start, lets the signal end the program as it would have."""
+    faults = to_the_lawyer_prompt(session)
+    if faults:
+        return faults
     session.type(b"\x03")
     ended = session.outcome()
     if ended != f"killed {int(signal.SIGINT)}":
@@ -277,6 +320,8 @@ CASES = [
     ("Ctrl-Z, then SIGCONT, then a key", stop_and_continue(key(b"\x1a"))),
     ("SIGTSTP by kill, then SIGCONT, then a key",
      stop_and_continue(signal_to_program(signal.SIGTSTP))),
+    ("Ctrl-Z and SIGCONT twice, then a key", stop_and_continue(key(b"\x1a"), stops=2)),
+    ("Ctrl-Z at a line prompt, then SIGCONT, then a line", stop_at_a_line),
     ("hangup: the terminal closes", hangup_by_closing),
     ("SIGINT ignored from the start stays ignored", ignored_interrupt, [signal.SIGINT]),
     ("output to /dev/full", unwritable_output("exited 1"), (), "/dev/full"),

@@ -171,6 +171,19 @@ std::vector<Insertions> insertion_orders() {
     }
     orders.push_back(colliding);
 
+    // Three blocks of the build's passes (65,536 records each) and part of a fourth, with keys
+    // that come back from block to block and new keys that keep coming: the build's loop over
+    // its blocks, held to tree_insert.
+    Insertions blocks{"keys returning across several blocks of records", {}};
+    std::vector<std::string> met;
+    for (int i = 0; i < 3 * 65536 + 4321; ++i) {
+        if (met.empty() || random() % 8 == 0) {
+            met.push_back("Lawyer " + std::to_string(met.size() * 7919 % 1000003));
+        }
+        blocks.lawyers.push_back(met[random() % met.size()]);
+    }
+    orders.push_back(blocks);
+
     Insertions many{"random keys of a small alphabet", {}};
     for (int i = 0; i < 3000; ++i) {
         many.lawyers.push_back(random_text(random, "ab ", 1 + random() % 6));
@@ -256,19 +269,25 @@ const ProgressCase reported_builds[] = {
     {"every record its own lawyer", 200000, 200000},
 };
 
-class TreeBuildProgress : public testing::TestWithParam<ProgressCase> {};
+class TreeBuildProgress : public testing::TestWithParam<ProgressCase> {
+  protected:
+    // Builds the case's tree, its reports into `reports`.
+    static void build_reporting(const ProgressCase& build) {
+        std::vector<std::string> lawyers;
+        for (std::int32_t i = 0; i < build.records; ++i) {
+            lawyers.push_back("Lawyer " + std::to_string(std::int64_t{i} * 7919 % build.lawyers));
+        }
+        const std::vector<Record> records = records_of(lawyers);
+        reports.clear();
+        LawyerNode* root = build_lawyer_tree(records.data(), build.records, remember_report);
+        ASSERT_EQ(count_nodes(root), build.lawyers);
+        release_tree(root);
+    }
+};
 
 TEST_P(TreeBuildProgress, RisesToTheTotalNowAndThen) {
     const ProgressCase& build = GetParam();
-    std::vector<std::string> lawyers;
-    for (std::int32_t i = 0; i < build.records; ++i) {
-        lawyers.push_back("Lawyer " + std::to_string(std::int64_t{i} * 7919 % build.lawyers));
-    }
-    const std::vector<Record> records = records_of(lawyers);
-    reports.clear();
-    LawyerNode* root = build_lawyer_tree(records.data(), build.records, remember_report);
-    ASSERT_EQ(count_nodes(root), build.lawyers);
-    release_tree(root);
+    ASSERT_NO_FATAL_FAILURE(build_reporting(build));
 
     // Some milliseconds of work apart: far fewer reports than records, but more than a few.
     ASSERT_GE(reports.size(), 4u);
@@ -279,6 +298,23 @@ TEST_P(TreeBuildProgress, RisesToTheTotalNowAndThen) {
         EXPECT_LE(reports[k].first, build.records) << "report " << k;
     }
     EXPECT_EQ(reports.back().first, build.records);
+}
+
+// The count tells the first half, after each block of 65,536 records that it has counted; the
+// placing and the insertions tell the second. A count that told the whole would show 100 %
+// halfway through the build, and then nothing until its end.
+TEST_P(TreeBuildProgress, TellsTheFirstHalfWhileCounting) {
+    const ProgressCase& build = GetParam();
+    ASSERT_NO_FATAL_FAILURE(build_reporting(build));
+    const auto blocks = static_cast<std::size_t>((build.records + 65535) / 65536);
+    const auto up_to_half = static_cast<std::size_t>(
+        std::count_if(reports.begin(), reports.end(),
+                      [&](const auto& report) { return report.first <= build.records / 2; }));
+    EXPECT_EQ(up_to_half, blocks) << "one report of the count's for each block";
+    ASSERT_GE(reports.size(), blocks);
+    EXPECT_EQ(reports[blocks - 1].first, build.records / 2) << "the count's last report";
+    EXPECT_GE(reports.size() - up_to_half, blocks + 1)
+        << "one report of the placing's for each block, and the insertions' last";
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, TreeBuildProgress, testing::ValuesIn(reported_builds),

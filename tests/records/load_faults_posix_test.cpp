@@ -38,7 +38,7 @@ TEST_F(LoadFaults, RefusesALinkToADevice) {
 
 TEST_F(LoadFaults, RefusesADanglingLink) {
     std::filesystem::create_symlink("gone.dat", data_file_name);
-    expect_refused("No such file or directory");
+    EXPECT_TRUE(expect_refused("No such file or directory").missing);
 }
 
 TEST_F(LoadFaults, FollowsALinkToARegularFile) {

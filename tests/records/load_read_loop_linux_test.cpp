@@ -105,7 +105,7 @@ Read read_through_pipe(const ReadCase& test,
     read.block.assign(test.wanted, '\xEE');
     std::thread feeding(write_in_pieces, std::ref(writer));
     alarm(10); // a loop that waits for more than the end gives ends the run instead of hanging
-    read.outcome = platform_read_fully(writer.read_end, read.block.data(), test.wanted);
+    read.outcome = read_fully(writer.read_end, read.block.data(), test.wanted);
     alarm(0);
     writer.reader_done = true;
     feeding.join();

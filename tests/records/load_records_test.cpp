@@ -46,7 +46,8 @@ TEST_F(LoadRecords, CountsWholeRecordsOnly) {
     const struct {
         std::size_t size;
         std::int32_t records;
-    } sizes[] = {{0, 0}, {1, 0}, {63, 0}, {64, 1}, {127, 1}, {130, 2}};
+        int ignored_bytes;
+    } sizes[] = {{0, 0, 0}, {1, 0, 1}, {63, 0, 63}, {64, 1, 0}, {127, 1, 63}, {130, 2, 2}};
     const std::string bytes = fyodor + ivanov + "\x80\x80";
     for (const auto& size : sizes) {
         SCOPED_TRACE("a file of " + std::to_string(size.size) + " bytes");
@@ -55,6 +56,11 @@ TEST_F(LoadRecords, CountsWholeRecordsOnly) {
         EXPECT_TRUE(result.ok);
         EXPECT_EQ(result.message, "");
         EXPECT_EQ(record_store.record_count, size.records);
+        EXPECT_EQ(result.ignored_bytes, size.ignored_bytes);
+        release_records();
+        const LoadResult from_memory = load_records_from_memory(bytes.data(), size.size);
+        EXPECT_EQ(record_store.record_count, size.records);
+        EXPECT_EQ(from_memory.ignored_bytes, size.ignored_bytes);
         release_records();
     }
 }
@@ -95,12 +101,12 @@ TEST_F(LoadRecords, LeavesTheFileAsItWas) {
 
 TEST_F(LoadRecords, RefusesAMissingFile) {
     write_data_file_named("BASE3.DAT.old", fyodor);
-    expect_refused("No such file or directory");
+    EXPECT_TRUE(expect_refused("No such file or directory").missing);
 }
 
 TEST_F(LoadRecords, RefusesADirectory) {
     std::filesystem::create_directory(data_file_name);
-    expect_refused("is a directory");
+    EXPECT_FALSE(expect_refused("is a directory").missing);
 }
 
 // The file is read in pieces of 64 MiB, 1048576 records: each piece is recoded, and the load

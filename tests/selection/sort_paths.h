@@ -15,12 +15,12 @@
 inline const SortPath sort_paths[] = {SortPath::plain_passes, SortPath::avx2_sweeps,
                                       SortPath::avx512_sweeps};
 
-// Where the build compiled the vector forms in (NAME_SORT_VECTOR_SWEEPS), a processor with the
+// Where the build compiled the vector forms in (DEPOSITORS_SORT_VECTOR), a processor with the
 // instructions of one must have it. The processor is asked here, not through the program, so
 // that a program that wrongly finds no AVX-512 or no AVX2 fails the tests instead of skipping
 // them.
 inline bool sweeps_expected(SortPath path) {
-#if defined(NAME_SORT_VECTOR_SWEEPS)
+#if defined(DEPOSITORS_SORT_VECTOR)
     switch (path) {
     case SortPath::avx512_sweeps:
         return __builtin_cpu_supports("avx512f") != 0;

@@ -44,12 +44,13 @@ class DataFileTest : public testing::Test {
         return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     }
 
-    static void expect_refused(const std::string& message) {
+    static LoadResult expect_refused(const std::string& message) {
         const LoadResult result = load_records();
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.message, message);
         EXPECT_EQ(record_store.records, nullptr);
         EXPECT_EQ(record_store.record_count, 0);
+        return result;
     }
 
     std::filesystem::path original_directory;

@@ -1,3 +1,5 @@
+// The recode's table, and the choice between it and the vector form (recode_x86_64.cpp), which
+// a build holds where DEPOSITORS_RECODE_VECTOR is set.
 #include "records/recode.h"
 #include "records/record_store.h"
 
@@ -27,7 +29,7 @@ constexpr std::array<unsigned char, 256> dos_to_windows = make_dos_to_windows_ta
 } // namespace
 
 // Each byte is looked up once, by its value as read; the bytes are loaded and stored eight at a
-// time, a third of the memory operations of a byte loop.
+// time, so that beside the lookups one load and one store serve eight bytes, not eight each.
 void recode_dos_cyrillic(char* bytes, std::size_t length) {
     std::size_t at = 0;
     for (; at + sizeof(std::uint64_t) <= length; at += sizeof(std::uint64_t)) {
@@ -49,4 +51,23 @@ void recode_record_texts_by_table(Record* records, std::int32_t count) {
         recode_dos_cyrillic(records[i].full_name, sizeof records[i].full_name);
         recode_dos_cyrillic(records[i].lawyer, sizeof records[i].lawyer);
     }
+}
+
+bool recode_vector_available() {
+#if defined(DEPOSITORS_RECODE_VECTOR)
+    static const bool available = __builtin_cpu_supports("ssse3") != 0;
+    return available;
+#else
+    return false;
+#endif
+}
+
+void recode_record_texts(Record* records, std::int32_t count) {
+#if defined(DEPOSITORS_RECODE_VECTOR)
+    if (recode_vector_available()) {
+        recode_record_texts_by_vector(records, count);
+        return;
+    }
+#endif
+    recode_record_texts_by_table(records, count);
 }
