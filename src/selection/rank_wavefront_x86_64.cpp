@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -22,7 +23,6 @@ constexpr std::size_t steps_behind = 3;
 
 template <std::size_t lanes> struct Lanes {
     using Ranks [[gnu::vector_size(lanes * sizeof(std::uint32_t))]] = std::uint32_t;
-    using Indices [[gnu::vector_size(lanes * sizeof(std::uint32_t))]] = std::int32_t;
 };
 
 // A systolic wavefront of lanes * vectors passes. The passes run from the top lane of the first
@@ -36,20 +36,16 @@ template <std::size_t lanes> struct Lanes {
 // lane carries 0, below every rank, and puts down 0 until its ranks come; after the last one
 // it meets the no_rank slots after `from`, above every rank. Neither is ever greater than
 // what it meets, so every step of every lane is the same three operations: a min, a max and
-// the align that hands each lane's rank down.
-template <std::size_t lanes>
+// the align that hands each lane's rank down: __builtin_shufflevector(own, above, lane + 1...),
+// in which lane i takes lane i + 1 of its own vector and the top lane takes lane 0 of the one
+// above.
+template <std::size_t lanes, std::size_t... lane>
 [[gnu::always_inline]] inline bool sweep_ranks(const std::uint32_t* from, std::uint32_t* to,
-                                               std::size_t count) {
+                                               std::size_t count, std::index_sequence<lane...>) {
     using Ranks = typename Lanes<lanes>::Ranks;
-    using Indices = typename Lanes<lanes>::Indices;
     constexpr std::size_t lag = (steps_behind + 1) * vectors * lanes;
     static_assert(lag + steps_behind <= rank_margin, "a sweep reads and writes within the margin");
 
-    Indices down_one; // lane i takes lane i + 1 of the first operand; the top lane, lane 0 of the
-                      // second
-    for (std::size_t i = 0; i < lanes; ++i) {
-        down_one[i] = static_cast<std::int32_t>(i + 1);
-    }
     Ranks carried[vectors];
     Ranks given[vectors][steps_behind];
     for (std::size_t v = 0; v < vectors; ++v) {
@@ -71,10 +67,10 @@ template <std::size_t lanes>
                 carried[v] = carried[v] < rank ? rank : carried[v];
             }
             const Ranks next = Ranks{} + from[step + s];
-            given[0][s] = __builtin_shuffle(put_down[0], next, down_one);
+            given[0][s] = __builtin_shufflevector(put_down[0], next, (lane + 1)...);
 #pragma GCC unroll 16
             for (std::size_t v = 1; v < vectors; ++v) {
-                given[v][s] = __builtin_shuffle(put_down[v], put_down[v - 1], down_one);
+                given[v][s] = __builtin_shufflevector(put_down[v], put_down[v - 1], (lane + 1)...);
             }
             out[step + s] = put_down[vectors - 1][0];
         }
@@ -97,20 +93,20 @@ template <std::size_t lanes>
     for (; i < count; ++i) {
         tail_disorder |= to[i] ^ static_cast<std::uint32_t>(i + 1);
     }
-    for (std::size_t lane = 0; lane < lanes; ++lane) {
-        tail_disorder |= disorder[lane];
+    for (std::size_t at = 0; at < lanes; ++at) {
+        tail_disorder |= disorder[at];
     }
     return tail_disorder == 0;
 }
 
 [[gnu::target("avx512f")]] bool sweep_avx512(const std::uint32_t* from, std::uint32_t* to,
                                              std::size_t count) {
-    return sweep_ranks<16>(from, to, count);
+    return sweep_ranks<16>(from, to, count, std::make_index_sequence<16>{});
 }
 
 [[gnu::target("avx2")]] bool sweep_avx2(const std::uint32_t* from, std::uint32_t* to,
                                         std::size_t count) {
-    return sweep_ranks<8>(from, to, count);
+    return sweep_ranks<8>(from, to, count, std::make_index_sequence<8>{});
 }
 
 } // namespace
