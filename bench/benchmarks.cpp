@@ -393,19 +393,52 @@ void select_and_sort(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * size);
 }
 BENCHMARK(select_and_sort)
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(30)
     ->Arg(100)
+    ->Arg(300)
     ->Arg(1'000)
     ->Arg(10'000)
     ->ArgName("selected")
     ->Unit(benchmark::kMicrosecond);
 
+// The records in name order but for 1 % of them, each moved up to 16 places earlier or later:
+// a list that some tens of passes sort.
+std::vector<Record> nearly_sorted(std::vector<Record> records) {
+    std::stable_sort(records.begin(), records.end(),
+                     [](const Record& a, const Record& b) { return compare_names(&a, &b) < 0; });
+    std::mt19937 random(5);
+    const std::size_t last = records.size() - 1;
+    for (std::size_t moved = 0; moved < records.size() / 100; ++moved) {
+        const std::size_t from = random() % records.size();
+        const std::size_t places = 1 + random() % 16;
+        const std::size_t to =
+            random() % 2 == 0 ? from - std::min(from, places) : std::min(last, from + places);
+        const auto at = [&records](std::size_t place) {
+            return records.begin() + static_cast<std::ptrdiff_t>(place);
+        };
+        if (to < from) {
+            std::rotate(at(to), at(from), at(from + 1));
+        } else {
+            std::rotate(at(from), at(from + 1), at(to + 1));
+        }
+    }
+    return records;
+}
+
 // The name sort alone on k records of one lawyer, with its cost per comparison that its passes
-// make (count - 1 a pass), so that sizes compare. The second argument is the path: 0 one pass
-// at a time, as on processors without AVX2 and on Windows; 1 the fastest, as the query takes.
+// make (count - 1 a pass), so that sizes compare. The second argument is the form: 0 the plain
+// passes (as on processors without AVX2 and on Windows), 1 the AVX2 sweeps, 2 the AVX-512
+// sweeps, 3 the fastest, as the query takes it. The third: 1 for the records nearly in name
+// order, 0 for them in file order.
 void name_sort(benchmark::State& state) {
+    constexpr SortPath paths[] = {SortPath::plain_passes, SortPath::avx2_sweeps,
+                                  SortPath::avx512_sweeps, SortPath::fastest};
     const std::int32_t size = arg(state, 0);
-    const SortPath path = arg(state, 1) == 0 ? SortPath::one_pass_at_a_time : SortPath::fastest;
-    const std::vector<Record>& records = loaded_records(size, 1);
+    const SortPath path = paths[arg(state, 1)];
+    const std::vector<Record> records =
+        state.range(2) == 0 ? loaded_records(size, 1) : nearly_sorted(loaded_records(size, 1));
     std::int64_t comparisons = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -419,6 +452,9 @@ void name_sort(benchmark::State& state) {
         comparisons += tally.comparisons;
         benchmark::DoNotOptimize(selection.head);
         state.PauseTiming();
+        if (path != SortPath::fastest && tally.form != path) {
+            state.SkipWithError("this processor has no such form");
+        }
         release_selection(selection);
         state.ResumeTiming();
     }
@@ -427,8 +463,11 @@ void name_sort(benchmark::State& state) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(name_sort)
-    ->ArgsProduct({{100, 1'000, 10'000, 40'000}, {0, 1}})
-    ->ArgNames({"selected", "fastest"})
+    ->ArgsProduct({{16, 32, 64, 100, 128, 160, 200, 300, 500, 1'000, 10'000, 40'000, 102'446},
+                   {0, 1, 2, 3},
+                   {0}})
+    ->ArgsProduct({{1'000, 10'000, 40'000, 102'446}, {3}, {1}})
+    ->ArgNames({"selected", "form", "nearly_sorted"})
     ->Unit(benchmark::kMillisecond);
 
 // The table of a selection as the console formats it, into memory.

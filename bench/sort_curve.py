@@ -158,7 +158,7 @@ def main():
     lines = ["| build | rows | passes | comparisons | query ms | less empty query, ms "
              "| ns a comparison |", "|---|---:|---:|---:|---:|---:|---:|"]
     for r in results:
-        cost = (f"{r['ns_per_comparison']:.2f}" if r["ns_per_comparison"] is not None
+        cost = (f"{r['ns_per_comparison']:.3g}" if r["ns_per_comparison"] is not None
                 else "below the noise" if r["comparisons"] else "")
         lines.append(f"| {r['build']} | {r['rows']:,} | {r['passes']:,} | {r['comparisons']:,} "
                      f"| {r['query_ms']:,.1f} | {r['sort_ms']:,.1f} | {cost} |")

@@ -21,10 +21,11 @@ PaddedKey padded_name_key(const Record* record);
 // three lowest bytes of its third are always zero. Reads only those 21 bytes.
 PaddedKey padded_lawyer_key(const Record* record);
 
-// True when a's key orders after b's. No early exit at the first differing word: neighbouring
-// names in a sort often share their first word, so that exit would be mispredicted; on the
-// sort's passes this form took 2.0 ns a comparison against 2.8 for such a loop. The tree
-// build's descent still branches on the result: a descent without that branch was slower.
+// True when a's key orders after b's, for the tree build's descent, which branches on the
+// result: a descent without that branch was slower. No early exit at the first differing word:
+// the form was chosen for the name sort's former passes over neighbouring names, which often
+// share their first word (2.0 ns a comparison against 2.8 with the exit). The name sort now
+// ranks its keys with an early exit of its own (selection/name_sort.cpp).
 inline bool orders_after(const PaddedKey& a, const PaddedKey& b) {
     const std::uint64_t* x = a.words;
     const std::uint64_t* y = b.words;

@@ -1,6 +1,7 @@
 // One query's selected records: a singly linked list with a small header passed by value; the
-// main header of selection/. Beside it: the rule that chooses the records (select_at_least.h)
-// and the sort by name (name_sort.h).
+// main header of selection/. Beside it: the rule that chooses the records (select_at_least.h,
+// select_at_least.cpp) and the sort by name (name_sort.h, name_sort.cpp, and the vector forms
+// of its passes in rank_wavefront_x86_64.cpp).
 #pragma once
 
 #include "records/record.h"

@@ -37,11 +37,12 @@ from support.records import DATA_FILE, record  # noqa: E402
 from support.terminal_session import Session, as_shown  # noqa: E402
 
 LAWYER = "Петров П.П."
-# A sort of some tenths of a second in a debug build, and more than the time it takes this
-# script to see it begin and stop it in any build.
-SORT_ROWS = 8000
-# A sort that no build finishes before the Ctrl-C, a second and a half after its start.
-ENDLESS_ROWS = 60000
+# A sort of about a second in a debug build, and some hundredths of a second in a release build
+# with AVX-512: far more than the time it takes this script to see it begin and stop it.
+SORT_ROWS = 60000
+# A sort that no build finishes before the Ctrl-C, a second and a half after its start: some
+# two seconds in a release build with AVX-512.
+ENDLESS_ROWS = 400000
 # A sort far within a second.
 SHORT_ROWS = 300
 # To the program's clock the sort then runs for more than a second.

@@ -1,12 +1,12 @@
-// The program's name sort compares keys held beside the records and moves entries of an array,
-// one pass at a time or several passes in one sweep. Here it is held against the plain sort on
-// the linked list with compare_names: on each path every pass, every swap, the comparisons,
-// the early exit and the pass limit; which path a sort takes; and when it reports its progress.
+// The program's name sort ranks the names and makes the bubble sort's passes over the ranks,
+// one pass at a time or many passes in one sweep of a vector form. Here it is held against the
+// plain sort on the linked list with compare_names: on each path the order, the passes and the
+// comparisons at every length around the sweeps' widths, the early exit wherever it falls in a
+// sweep, the pass limit, equal names, every pass of the plain form with its swaps and every
+// sweep of the vector forms; which form a sort takes; and when it reports its progress.
 #include "records/key_comparison.h"
-#include "records/padded_key.h"
 #include "reference_sort.h"
 #include "selection/name_sort.h"
-#include "selection/name_sort_passes.h"
 #include "selection/selection_list.h"
 #include "sort_paths.h"
 #include "support/test_records.h"
@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
@@ -53,55 +54,10 @@ std::vector<std::string> windowed_names(std::size_t start, char background) {
     return names;
 }
 
-bool names_after(const Record& a, const Record& b) {
-    return compare_names(&a, &b) > 0;
-}
-
-// The pass's comparison in this processor's form against compare_names, on every pair.
-TEST(NameKeyAfter, AgreesWithCompareNamesOnEveryTellingField) {
-    for (const std::size_t start : {0u, 6u, 7u, 8u, 15u, 16u, 23u, 24u, 29u, 31u}) {
-        for (const char background : {'m', ' '}) {
-            std::vector<Record> fields;
-            std::vector<PaddedKey> keys;
-            for (const std::string& name : windowed_names(start, background)) {
-                fields.push_back(record_with_name(name));
-                keys.push_back(padded_name_key(&fields.back()));
-            }
-            std::size_t disagreements = 0;
-            for (std::size_t i = 0; i < fields.size(); ++i) {
-                for (std::size_t j = 0; j < fields.size(); ++j) {
-                    disagreements +=
-                        name_key_after(keys[i], keys[j]) != names_after(fields[i], fields[j]);
-                }
-            }
-            EXPECT_EQ(disagreements, 0u) << "window at " << start << " on '" << background << "'";
-        }
-    }
-}
-
-TEST(NameKeyAfter, AgreesWithCompareNamesOnRandomFields) {
-    std::mt19937 random(11);
-    auto random_field = [&random] {
-        std::string bytes(name_width, ' ');
-        const std::size_t length = random() % (name_width + 1);
-        for (std::size_t i = 0; i < length; ++i) {
-            bytes[i] = random() % 4 == 0 ? telling_bytes[random() % telling_bytes.size()]
-                                         : static_cast<char>('a' + random() % 3);
-        }
-        return record_with_name(bytes);
-    };
-    for (int i = 0; i < 100'000; ++i) {
-        const Record a = random_field();
-        const Record b = random_field();
-        ASSERT_EQ(name_key_after(padded_name_key(&a), padded_name_key(&b)), names_after(a, b))
-            << "pair " << i;
-    }
-}
-
 // Names that a key of only the first bytes, or raw bytes without the trimming, would order
 // wrongly: long shared beginnings, differences in the last bytes, trailing blanks against bytes
-// below the blank, zero bytes inside, one-character and all-blank names, an empty key, and the
-// keys of all zero and all one bits that the sweep keeps before and after the records.
+// below the blank, zero bytes inside, one-character and all-blank names, an empty key, and
+// names of all the highest byte.
 std::vector<std::string> hostile_names() {
     const std::string shared(24, 'S');
     std::vector<std::string> names = {
@@ -168,14 +124,6 @@ std::vector<const Record*> records_of(const SelectionList& list) {
     return records;
 }
 
-std::vector<const Record*> records_of(const NameSortEntry* entries, std::size_t count) {
-    std::vector<const Record*> records;
-    for (std::size_t i = 0; i < count; ++i) {
-        records.push_back(entries[i].record);
-    }
-    return records;
-}
-
 std::vector<const Record*> addresses_of(const std::vector<Record>& records) {
     std::vector<const Record*> addresses;
     for (const Record& record : records) {
@@ -184,53 +132,13 @@ std::vector<const Record*> addresses_of(const std::vector<Record>& records) {
     return addresses;
 }
 
-// A pass starts from a list and ends in another: the same list after every pass, and the same
-// swaps in it, mean the same pass.
-void expect_same_passes_one_at_a_time(const std::vector<Record>& records) {
-    SelectionList list = list_of(records);
-    NameSortEntry* entries = gather_name_sort_entries(list);
-    for (std::size_t pass = 1; pass <= records.size(); ++pass) {
-        const std::int64_t plain_swaps = reference_pass(list, compare_names);
-        const auto swaps = static_cast<std::int64_t>(name_sort_pass(entries, records.size()));
-        ASSERT_EQ(swaps, plain_swaps) << "pass " << pass;
-        ASSERT_EQ(records_of(entries, records.size()), records_of(list)) << "pass " << pass;
-        if (plain_swaps == 0) {
-            break;
-        }
-    }
-    scatter_name_sort_entries(entries, list);
-    release_selection(list);
-}
+// The most passes a sweep makes, of all the vector forms (16 lanes times 6 vectors), and the
+// sweeps' widths, so that lengths and early exits fall at and around each.
+constexpr std::size_t widest_sweep = 96;
+constexpr std::size_t sweep_widths[] = {48, 96};
 
-// One sweep of each depth from the start, against as many plain passes: each pass's swaps and
-// the order after the last of them. A sweep deeper than the passes needed runs on past the
-// first pass without a swap, and must change nothing there.
-void expect_same_passes_in_sweeps(const std::vector<Record>& records) {
-    for (std::size_t depth = 1; depth <= wavefront_depth; ++depth) {
-        SelectionList plain = list_of(records);
-        std::vector<std::int64_t> plain_swaps;
-        for (std::size_t pass = 0; pass < depth; ++pass) {
-            plain_swaps.push_back(reference_pass(plain, compare_names));
-        }
-        SelectionList swept = list_of(records);
-        NameSortEntry* entries = gather_name_sort_entries(swept);
-        std::size_t swaps[wavefront_depth];
-        name_wavefront_start(entries, records.size());
-        name_wavefront_sweep(entries, records.size(), depth, swaps);
-        name_wavefront_finish(entries, records.size());
-        scatter_name_sort_entries(entries, swept);
-        for (std::size_t pass = 0; pass < depth; ++pass) {
-            ASSERT_EQ(static_cast<std::int64_t>(swaps[pass]), plain_swaps[pass])
-                << "pass " << pass + 1 << " of a sweep of " << depth;
-        }
-        ASSERT_EQ(records_of(swept), records_of(plain)) << "after a sweep of " << depth;
-        release_selection(plain);
-        release_selection(swept);
-    }
-}
-
-// The whole sort: the same records in the same order after the same passes, comparisons and
-// swaps as the plain sort counted through compare_names.
+// The whole sort: the same records in the same order after the same passes and comparisons as
+// the plain sort counted through compare_names.
 void expect_same_sort(SortPath path, const std::vector<Record>& records) {
     SelectionList plain = list_of(records);
     ReferenceTally plain_tally;
@@ -239,7 +147,6 @@ void expect_same_sort(SortPath path, const std::vector<Record>& records) {
     const SelectionList sorted = sort_on(path, list_of(records), tally);
     EXPECT_EQ(tally.passes, plain_tally.passes);
     EXPECT_EQ(tally.comparisons, plain_tally.comparisons);
-    EXPECT_EQ(tally.swaps, plain_tally.swaps);
     EXPECT_EQ(records_of(sorted), records_of(plain));
     release_selection(plain);
     release_selection(sorted);
@@ -276,28 +183,42 @@ const ListSource list_sources[] = {
 
 using NameSortPasses = OnEachSortPath<SortPath>;
 
-TEST_P(NameSortPasses, EqualThePlainPasses) {
+TEST_P(NameSortPasses, EqualThePlainSort) {
     for (const ListSource& source : list_sources) {
         std::mt19937 random(source.seed);
         for (int list = 0; list < source.lists; ++list) {
-            const std::vector<Record> records = source.draw(random, list);
             SCOPED_TRACE(std::string(source.what) + ", list " + std::to_string(list));
-            if (GetParam() == SortPath::wavefront) {
-                expect_same_passes_in_sweeps(records);
-            } else {
-                expect_same_passes_one_at_a_time(records);
-            }
-            expect_same_sort(GetParam(), records);
+            expect_same_sort(GetParam(), source.draw(random, list));
         }
+    }
+}
+
+// Every length from 0 to past two of the widest sweeps, where a sweep's start, its end and the
+// step from the sweeps to the single passes fall on every place: names from a small pool, so
+// that equal names meet, and names nearly in order, which need a few passes only.
+TEST_P(NameSortPasses, EqualThePlainSortAtEveryLengthAroundTheSweeps) {
+    std::mt19937 random(17);
+    const std::vector<std::string> pool = random_names(random, 40);
+    for (std::size_t length = 0; length <= 2 * widest_sweep + 16; ++length) {
+        SCOPED_TRACE(std::to_string(length) + " names");
+        expect_same_sort(GetParam(), random_list(random, pool, length));
+        std::vector<Record> nearly;
+        for (std::size_t i = 0; i < length; ++i) {
+            const std::size_t place = i % 7 == 3 ? i + 5 : i;
+            nearly.push_back(record_with_name("Name " + std::to_string(1000 + place)));
+        }
+        expect_same_sort(GetParam(), nearly);
     }
 }
 
 // n distinct names in descending order need every pass up to the limit of n, the last without
 // a swap: lists shorter than a sweep, as long as one, and not a multiple of it.
 TEST_P(NameSortPasses, StopAtThePassLimit) {
-    constexpr std::size_t depth = wavefront_depth;
-    for (const std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{2}, depth - 1,
-                                    depth, depth + 1, 2 * depth + 3}) {
+    std::vector<std::size_t> counts = {0, 1, 2, 3};
+    for (const std::size_t width : sweep_widths) {
+        counts.insert(counts.end(), {width - 1, width, width + 1, 2 * width + 3});
+    }
+    for (const std::size_t count : counts) {
         SCOPED_TRACE(std::to_string(count) + " names");
         std::vector<Record> descending;
         for (std::size_t i = count; i > 0; --i) {
@@ -308,17 +229,17 @@ TEST_P(NameSortPasses, StopAtThePassLimit) {
         const SelectionList list = sort_on(GetParam(), list_of(descending), tally);
         EXPECT_EQ(tally.passes, n);
         EXPECT_EQ(tally.comparisons, n * std::max<std::int64_t>(0, n - 1));
-        EXPECT_EQ(tally.swaps, n * (n - 1) / 2);
         std::vector<const Record*> ascending = addresses_of(descending);
         std::reverse(ascending.begin(), ascending.end());
         EXPECT_EQ(records_of(list), ascending);
         release_selection(list);
-        expect_same_sort(GetParam(), descending);
     }
 }
 
 // Names in order but for the smallest, put at position p - 1: it moves one place a pass, so p - 1
-// passes swap one pair each and pass p swaps nothing, wherever p falls in a sweep.
+// passes swap one pair each and pass p swaps nothing, wherever p falls in a sweep. At p = w + 1
+// a sweep of w passes swaps in every pass and leaves the names in order; the pass after it,
+// which swaps nothing, is still made.
 std::vector<Record> one_out_of_place(std::size_t count, std::size_t passes) {
     std::vector<Record> records;
     for (std::size_t i = 1; i < count; ++i) {
@@ -330,22 +251,119 @@ std::vector<Record> one_out_of_place(std::size_t count, std::size_t passes) {
 }
 
 TEST_P(NameSortPasses, StopAfterThePassThatSwapsNothing) {
-    constexpr std::size_t depth = wavefront_depth;
-    constexpr std::size_t count = 3 * depth + 5;
-    for (const std::size_t passes : {std::size_t{1}, std::size_t{2}, std::size_t{3}, depth - 1,
-                                     depth, depth + 1, 2 * depth - 1, 2 * depth + 1, 3 * depth}) {
+    constexpr std::size_t count = 3 * widest_sweep + 5;
+    std::vector<std::size_t> exits = {1, 2, 3};
+    for (const std::size_t width : sweep_widths) {
+        exits.insert(exits.end(), {width - 1, width, width + 1, 2 * width - 1, 2 * width,
+                                   2 * width + 1, 3 * width});
+    }
+    for (const std::size_t passes : exits) {
         SCOPED_TRACE(std::to_string(passes) + " passes");
         const std::vector<Record> records = one_out_of_place(count, passes);
         SortTally tally;
         const SelectionList list = sort_on(GetParam(), list_of(records), tally);
         EXPECT_EQ(tally.passes, static_cast<std::int32_t>(passes));
-        EXPECT_EQ(tally.swaps, static_cast<std::int64_t>(passes - 1));
         EXPECT_EQ(tally.comparisons, static_cast<std::int64_t>(passes * (count - 1)));
         EXPECT_EQ(records_of(list).front(), &records[passes - 1]);
         release_selection(list);
-        expect_same_sort(GetParam(), records);
     }
 }
+
+// Records named so that their names order as the numbers 1 to n do, put in the list in the
+// order of `ranks`: record i holds rank ranks[i].
+std::vector<Record> named_by_rank(const std::vector<std::uint32_t>& ranks) {
+    std::vector<Record> records;
+    for (const std::uint32_t rank : ranks) {
+        records.push_back(record_with_name("Name " + std::to_string(1000000 + rank)));
+    }
+    return records;
+}
+
+std::vector<std::uint32_t> ranks_of(const SelectionList& list, const std::vector<Record>& records,
+                                    const std::vector<std::uint32_t>& ranks) {
+    std::vector<std::uint32_t> in_list;
+    for (const Record* record : records_of(list)) {
+        in_list.push_back(ranks[static_cast<std::size_t>(record - records.data())]);
+    }
+    return in_list;
+}
+
+// Permutations of 1 to n of every length up to past two of the widest sweeps, shuffled whole
+// or only a little.
+std::vector<std::vector<std::uint32_t>> rank_lists() {
+    std::mt19937 random(23);
+    std::vector<std::vector<std::uint32_t>> lists;
+    for (std::size_t length = 1; length <= 2 * widest_sweep + 16; ++length) {
+        std::vector<std::uint32_t> ranks(length);
+        std::iota(ranks.begin(), ranks.end(), 1u);
+        std::shuffle(ranks.begin(), ranks.end(), random);
+        lists.push_back(ranks);
+        std::iota(ranks.begin(), ranks.end(), 1u);
+        for (std::size_t i = 0; i + 3 < length; i += 3 + random() % 20) {
+            std::swap(ranks[i], ranks[i + 3]);
+        }
+        lists.push_back(ranks);
+    }
+    return lists;
+}
+
+// The plain form, pass by pass, against the plain sort's passes on the list: the same ranks in
+// the same places after every pass, and the same swaps in it.
+TEST(RankPass, EqualsEachPassOfThePlainSort) {
+    for (const std::vector<std::uint32_t>& ranks : rank_lists()) {
+        SCOPED_TRACE(std::to_string(ranks.size()) + " ranks");
+        const std::vector<Record> records = named_by_rank(ranks);
+        const SelectionList list = list_of(records);
+        std::vector<std::uint32_t> passed = ranks;
+        for (std::size_t pass = 1; pass <= ranks.size(); ++pass) {
+            const std::int64_t plain_swaps = reference_pass(list, compare_names);
+            const auto swaps = static_cast<std::int64_t>(rank_pass(passed.data(), passed.size()));
+            ASSERT_EQ(swaps, plain_swaps) << "pass " << pass;
+            ASSERT_EQ(passed, ranks_of(list, records, ranks)) << "pass " << pass;
+            if (plain_swaps == 0) {
+                break;
+            }
+        }
+        release_selection(list);
+    }
+}
+
+// One sweep of a vector form against as many passes of the plain sort: the same ranks in the
+// same places, the slots after them untouched, and "in order" exactly when the plain passes
+// have sorted the list. A list shorter than the sweep's passes is sorted long before its end.
+using RankSweeps = OnEachSortPath<SortPath>;
+
+TEST_P(RankSweeps, EqualTheirPassesOfThePlainSort) {
+    const RankSweep* sweep = rank_sweep_of(GetParam());
+    ASSERT_NE(sweep, nullptr);
+    for (const std::vector<std::uint32_t>& ranks : rank_lists()) {
+        SCOPED_TRACE(std::to_string(ranks.size()) + " ranks");
+        const std::vector<Record> records = named_by_rank(ranks);
+        const SelectionList list = list_of(records);
+        for (std::size_t pass = 0; pass < sweep->passes; ++pass) {
+            reference_pass(list, compare_names);
+        }
+        const std::vector<std::uint32_t> plain = ranks_of(list, records, ranks);
+        release_selection(list);
+
+        std::vector<std::uint32_t> from(ranks.size() + 2 * rank_margin, no_rank);
+        std::vector<std::uint32_t> to = from;
+        std::copy(ranks.begin(), ranks.end(), from.begin() + rank_margin);
+        const bool in_order =
+            sweep->sweep(from.data() + rank_margin, to.data() + rank_margin, ranks.size());
+        const auto result = to.begin() + rank_margin;
+        EXPECT_EQ(
+            std::vector<std::uint32_t>(result, result + static_cast<std::ptrdiff_t>(ranks.size())),
+            plain);
+        EXPECT_TRUE(std::all_of(result + static_cast<std::ptrdiff_t>(ranks.size()), to.end(),
+                                [](std::uint32_t slot) { return slot == no_rank; }));
+        EXPECT_EQ(in_order, std::is_sorted(plain.begin(), plain.end()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(VectorForms, RankSweeps,
+                         testing::Values(SortPath::avx2_sweeps, SortPath::avx512_sweeps),
+                         sort_path_test_name);
 
 struct Report {
     std::int32_t passes_made;
@@ -361,12 +379,13 @@ void record_report(std::int32_t passes_made, std::int32_t pass_limit) {
 // The promised spacing of the reports, in comparisons.
 constexpr std::int64_t report_spacing = std::int64_t{1} << 22;
 
-// A report comes at the first break between runs of passes (one pass, or one sweep) once
+// A report comes at the first break between runs of passes (a sweep, or one pass) once
 // report_spacing comparisons have been made since the last report, and never before; a sort of
 // fewer comparisons reports nothing. The long lists end at the pass limit and, part-way
 // through a sweep, at an early exit.
 TEST_P(NameSortPasses, ReportTheProgressAtThePromisedSpacing) {
-    const std::size_t run = GetParam() == SortPath::wavefront ? wavefront_depth : 1;
+    const RankSweep* sweep = rank_sweep_of(GetParam());
+    const std::size_t run = sweep != nullptr ? sweep->passes : 1;
     struct Case {
         const char* what;
         std::vector<Record> records;
@@ -398,9 +417,6 @@ TEST_P(NameSortPasses, ReportTheProgressAtThePromisedSpacing) {
             EXPECT_LT((since_last - static_cast<std::int64_t>(run)) * comparisons_a_pass,
                       report_spacing)
                 << "a run later than due";
-            EXPECT_TRUE(report.passes_made % static_cast<std::int32_t>(run) == 0 ||
-                        report.passes_made == tally.passes)
-                << "within a sweep";
             last = report.passes_made;
         }
         EXPECT_LT(std::int64_t{tally.passes - last} * comparisons_a_pass, report_spacing)
@@ -410,21 +426,29 @@ TEST_P(NameSortPasses, ReportTheProgressAtThePromisedSpacing) {
 
 INSTANTIATE_TEST_SUITE_P(Paths, NameSortPasses, testing::ValuesIn(sort_paths), sort_path_test_name);
 
-// Which way the passes run. Not skipped anywhere: where the build holds the wavefront and the
-// processor has AVX2, a sort that may sweep and does not fails here.
-TEST(SortPath, SweepsWhereTheProcessorHasTheWavefront) {
-    EXPECT_EQ(name_wavefront_available(), wavefront_expected());
+// Which form makes the passes. Not skipped anywhere: where the build holds the vector forms and
+// the processor has their instructions, a sort that may sweep and does not, or sweeps with a
+// narrower form than it could, fails here.
+TEST(SortPath, SweepsWithTheWidestFormTheProcessorHas) {
+    for (const SortPath path : {SortPath::avx2_sweeps, SortPath::avx512_sweeps}) {
+        EXPECT_EQ(rank_sweep_of(path) != nullptr, sweeps_expected(path)) << sort_path_name(path);
+    }
+    const auto form_if_expected = [](SortPath path) {
+        return sweeps_expected(path) ? path : SortPath::plain_passes;
+    };
     const struct {
         SortPath path;
         std::size_t count;
-        bool sweeps; // where the wavefront is expected
+        SortPath form;
     } cases[] = {
-        {SortPath::fastest, 1000, true},
-        {SortPath::fastest, 2, false},
-        {SortPath::wavefront, 2, true},
-        {SortPath::wavefront, 1000, true},
-        {SortPath::one_pass_at_a_time, 1000, false},
-        {SortPath::fastest, 0, false},
+        {SortPath::fastest, 1000, fastest_expected()},
+        {SortPath::fastest, 128, fastest_expected()},
+        {SortPath::fastest, 127, SortPath::plain_passes},
+        {SortPath::fastest, 0, SortPath::plain_passes},
+        {SortPath::plain_passes, 1000, SortPath::plain_passes},
+        {SortPath::avx2_sweeps, 2, form_if_expected(SortPath::avx2_sweeps)},
+        {SortPath::avx512_sweeps, 2, form_if_expected(SortPath::avx512_sweeps)},
+        {SortPath::avx512_sweeps, 1000, form_if_expected(SortPath::avx512_sweeps)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(sort_path_name(c.path) + ", " + std::to_string(c.count) + " names");
@@ -435,7 +459,7 @@ TEST(SortPath, SweepsWhereTheProcessorHasTheWavefront) {
         SortTally tally;
         const SelectionList list =
             sort_by_name(list_of(records), {.tally = &tally, .path = c.path});
-        EXPECT_EQ(tally.swept, c.sweeps && wavefront_expected());
+        EXPECT_EQ(tally.form, c.form);
         EXPECT_EQ(tally.passes, static_cast<std::int32_t>(c.count));
         release_selection(list);
     }

@@ -80,7 +80,7 @@ const SortCase sort_cases[] = {
     {"already ascending", {"A", "B", "C", "D", "E"}, {0, 1, 2, 3, 4}, 4},
     descending("descending", 5),
     // Long enough for the query's sort to sweep, where the processor can.
-    descending("twenty descending", 20),
+    descending("two hundred descending", 200),
     {"equal names keep append order", {"B", "A", "B", "A", "B"}, {1, 3, 0, 2, 4}, 12},
     {"names differing in trailing blanks are equal",
      {"Ivanov  ", "Ivanov", "Abel", "Ivanov "},

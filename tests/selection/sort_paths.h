@@ -1,5 +1,5 @@
-// The two ways the name sort makes its passes, so that the same tests run on each, and what a
-// test knows by itself of whether this build on this processor must sort in sweeps.
+// The ways the name sort makes its passes, so that the same tests run on each, and what a test
+// knows by itself of which vector forms this build on this processor must have.
 #pragma once
 
 #include "records/progress_report.h"
@@ -12,27 +12,48 @@
 #include <string>
 #include <tuple>
 
-inline const SortPath sort_paths[] = {SortPath::one_pass_at_a_time, SortPath::wavefront};
+inline const SortPath sort_paths[] = {SortPath::plain_passes, SortPath::avx2_sweeps,
+                                      SortPath::avx512_sweeps};
 
-// Where the build compiled the AVX2 wavefront in (the build defines NAME_WAVEFRONT_FORM_x86_64),
-// a processor with AVX2 must sweep. The processor is asked here, not through the program, so
-// that a program that wrongly finds no AVX2 fails the tests instead of skipping them.
-inline bool wavefront_expected() {
-#if defined(NAME_WAVEFRONT_FORM_x86_64)
-    return __builtin_cpu_supports("avx2") != 0;
+// Where the build compiled the vector forms in (DEPOSITORS_SORT_VECTOR), a processor with the
+// instructions of one must have it. The processor is asked here, not through the program, so
+// that a program that wrongly finds no AVX-512 or no AVX2 fails the tests instead of skipping
+// them.
+inline bool sweeps_expected(SortPath path) {
+#if defined(DEPOSITORS_SORT_VECTOR)
+    switch (path) {
+    case SortPath::avx512_sweeps:
+        return __builtin_cpu_supports("avx512f") != 0;
+    case SortPath::avx2_sweeps:
+        return __builtin_cpu_supports("avx2") != 0;
+    case SortPath::fastest:
+    case SortPath::plain_passes:
+        break;
+    }
 #else
-    return false;
+    static_cast<void>(path);
 #endif
+    return false;
+}
+
+// The form that a long list's sort must take here: the widest that the processor has.
+inline SortPath fastest_expected() {
+    if (sweeps_expected(SortPath::avx512_sweeps)) {
+        return SortPath::avx512_sweeps;
+    }
+    return sweeps_expected(SortPath::avx2_sweeps) ? SortPath::avx2_sweeps : SortPath::plain_passes;
 }
 
 inline std::string sort_path_name(SortPath path) {
     switch (path) {
     case SortPath::fastest:
         return "Fastest";
-    case SortPath::one_pass_at_a_time:
-        return "OnePassAtATime";
-    case SortPath::wavefront:
-        return "Wavefront";
+    case SortPath::plain_passes:
+        return "PlainPasses";
+    case SortPath::avx2_sweeps:
+        return "Avx2Sweeps";
+    case SortPath::avx512_sweeps:
+        return "Avx512Sweeps";
     }
     return "Unknown";
 }
@@ -42,7 +63,7 @@ inline void PrintTo(SortPath path, std::ostream* out) {
     *out << sort_path_name(path);
 }
 
-// Test names: ".../Wavefront", or the case's name and the path's.
+// Test names: ".../Avx512Sweeps", or the case's name and the path's.
 inline std::string sort_path_test_name(const testing::TestParamInfo<SortPath>& info) {
     return sort_path_name(info.param);
 }
@@ -55,23 +76,24 @@ template <class Case> SortPath path_of(const std::tuple<Case, SortPath>& paramet
     return std::get<1>(parameter);
 }
 
-// sort_by_name on `path`, one of sort_paths, which checks that the passes ran that way.
+// sort_by_name on `path`, one of sort_paths, which checks that that form made the passes.
 inline SelectionList sort_on(SortPath path, SelectionList list, SortTally& tally,
                              ProgressReport progress = nullptr) {
     const SelectionList sorted =
         sort_by_name(list, {.progress = progress, .tally = &tally, .path = path});
-    EXPECT_EQ(tally.swept, path == SortPath::wavefront && list.count > 0)
-        << "the passes did not run " << sort_path_name(path);
+    EXPECT_EQ(tally.form, list.count > 0 ? path : SortPath::plain_passes)
+        << "the passes did not run as " << sort_path_name(path);
     return sorted;
 }
 
-// A fixture whose parameter is a path, or a case and a path. The wavefront's tests are skipped
-// only where wavefront_expected() says no.
+// A fixture whose parameter is a path, or a case and a path. A vector form's tests are skipped
+// only where sweeps_expected() says no.
 template <class Parameter> class OnEachSortPath : public testing::TestWithParam<Parameter> {
   protected:
     void SetUp() override {
-        if (path_of(this->GetParam()) == SortPath::wavefront && !wavefront_expected()) {
-            GTEST_SKIP() << "no wavefront in this build or on this processor";
+        const SortPath path = path_of(this->GetParam());
+        if (path != SortPath::plain_passes && !sweeps_expected(path)) {
+            GTEST_SKIP() << "no " << sort_path_name(path) << " in this build or on this processor";
         }
     }
 };

@@ -11,8 +11,9 @@ with them removed (console_smoke.plain).
 
 The sort's line is "Сортировка: 7 %", 15 columns while the share is one digit: on 16 columns it
 shows, as a line may take every column but the last; with the console's width taken one short it
-would not show at all. The sort of 60000 rows in descending order lasts minutes in this build;
-a stop (SIGSTOP) of a little over a second as it begins makes its line due at once.
+would not show at all. The sort of 60000 rows in descending order lasts several seconds in this
+build (its plain passes, unoptimised); a stop (SIGSTOP) of a little over a second as it begins
+makes its line due at once.
 
     console_interrupt.py [--runner wine] path/to/depositors.exe
 
