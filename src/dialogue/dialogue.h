@@ -1,6 +1,6 @@
 // The console dialogue: the program's start, the questions, the record table, the lawyer listing
 // and the query loop; the main header of dialogue/. Its files: main.cpp starts the program,
-// program.cpp holds the command line, the load and the first listing, console_questions.cpp
+// program.cpp holds the command line, the load and the first listing, questions_and_tables.cpp
 // the Y/N question, the table rows and the lawyer lines, query_loop.cpp the tree build and each
 // query (find, minimum sum, filter, sort, print).
 #pragma once

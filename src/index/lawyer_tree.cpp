@@ -109,7 +109,7 @@ LawyerNode* tree_insert(LawyerNode* node, const Record* record, RecordComparator
     auto* records = static_cast<const Record**>(allocate_or_exit(sizeof(const Record*)));
     records[0] = record;
     *link = new_lawyer_node(records, 1);
-    // Every node of the path, as the plain recursive form does on its way back.
+    // Every node of the path, bottom up, as a recursive insertion would on its way back.
     rebalance_path(path);
     return root;
 }

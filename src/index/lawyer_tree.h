@@ -76,10 +76,10 @@ struct InsertionPath {
 };
 
 // Rebalances the nodes of the path bottom up, each stored back into the link that held it, as
-// the recursive insertion does on its way back; the path is empty afterwards.
+// a recursive insertion would on its way back; the path is empty afterwards.
 void rebalance_path(InsertionPath& path);
 
-// For the tests only: no step of the program calls it.
+// For the tests and the benchmarks: no step of the program calls it.
 
 // Inserts `record` under the subtree rooted at `node` (none for the empty tree) and returns the
 // subtree's new root, which the caller stores in place of `node`. `comparator` is called with

@@ -1,6 +1,6 @@
-// Memory, or the end of the program, for the lawyer tree and its build, the selections, the
-// sort, the load's record block and the console's own growth. When no memory can be had, each
-// ends the same way, through exit_out_of_memory: what the program has printed but not yet
+// Memory, or the end of the program, for the lawyer tree's nodes, the tree build and its key
+// table, the selections and the sort; the console allocates nothing. When no memory can be had,
+// each ends the same way, through exit_out_of_memory: what the program has printed but not yet
 // written reaches standard output, then standard error gets the one line "depositors: out of
 // memory", and the program ends with status 1; no abort and no core dump. The load alone asks
 // for its block without that end (obtain_large_block): a file too large for memory is the data

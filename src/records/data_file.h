@@ -7,13 +7,12 @@
 #include <cstdint>
 #include <string>
 
-// A directory is found at the open on Windows, which opens none as a file and says only EACCES,
-// so `directory` tells it apart; a POSIX system opens it, `directory` stays false, and the facts
-// of the descriptor (platform_facts_of) tell it instead.
+// Windows opens no directory as a file and says only EACCES, so its form looks at the name after
+// the refusal and reports a directory as EISDIR. A POSIX system opens a directory for reading,
+// and the facts of the descriptor (platform_facts_of) tell it instead.
 struct OpenedFile {
-    int descriptor = -1;    // -1 when the open failed
-    int error = 0;          // why it failed
-    bool directory = false; // it failed on a directory (Windows only)
+    int descriptor = -1; // -1 when the open failed
+    int error = 0;       // why it failed
 };
 
 // Opens `name` for reading only, without waiting on a FIFO or a device that has no data yet.

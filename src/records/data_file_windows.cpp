@@ -23,7 +23,9 @@ OpenedFile platform_open_for_reading(const char* name) {
         // Windows opens no directory as a file, and says only EACCES: the name, looked at after
         // the refusal, tells a directory from a file that may not be read.
         struct _stat64 status;
-        opened.directory = _stat64(name, &status) == 0 && (status.st_mode & _S_IFMT) == _S_IFDIR;
+        if (_stat64(name, &status) == 0 && (status.st_mode & _S_IFMT) == _S_IFDIR) {
+            opened.error = EISDIR;
+        }
     }
     return opened;
 }

@@ -21,7 +21,8 @@ inline constexpr int lawyer_key_width = 21;
 // to 21 bytes.
 std::int32_t compare_lawyer_to_text(const Record* record, const char* text);
 
-// For the tests only, as references: no step of the program calls these. The sort and the tree
+// For the tests, the benchmarks and the fuzzers, as references: no step of the program calls
+// these. The sort and the tree
 // build compare padded keys instead (padded_key.h), which the tests prove to order the records
 // exactly as these do; tree_insert, the tree build's reference, is given compare_lawyers.
 std::int32_t compare_names(const Record* a, const Record* b);

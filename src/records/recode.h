@@ -18,6 +18,10 @@ inline constexpr unsigned char last_row_in_windows_1251[16] = {
     0xA8, 0xB8, 0xAA, 0xBA, 0xAF, 0xBF, 0xA1, 0xA2, 0xB0, 0xF9, 0xB7, 0xFB, 0xB9, 0xA4, 0xFE, 0xA0,
 };
 
+// Converts the code page 866 text among `length` bytes to Windows-1251, in place, each byte
+// once, by its value as read, through the table.
+void recode_dos_cyrillic(char* bytes, std::size_t length);
+
 // The conversion the loader runs, over whole records: of each record full_name and lawyer; sum
 // and date stay as they are. Sixteen bytes at a time with SSSE3 where the build holds the vector
 // form (x86-64) and the processor has SSSE3; through the table everywhere else.
@@ -31,7 +35,7 @@ void recode_record_texts_by_table(Record* records, std::int32_t count);
 // The vector form, in builds for x86-64 only, on processors with SSSE3 only.
 void recode_record_texts_by_vector(Record* records, std::int32_t count);
 
-// For the tests: true where recode_record_texts runs the vector form, that is where the build
-// holds it and the processor has SSSE3. Tests check it against the processor, so that a wrong
-// "no" cannot pass unseen.
+// Whether recode_record_texts runs the vector form: where the build holds it and the processor
+// has SSSE3. Open to the tests, which check it against the processor, so that a wrong "no"
+// cannot pass unseen.
 bool recode_vector_available();

@@ -23,6 +23,10 @@ namespace {
 constexpr std::size_t piece_size = std::size_t{64} << 20;
 static_assert(piece_size % record_size == 0, "a piece holds whole records");
 
+// The one cause that both platforms find, each at its own step: Windows at the open, POSIX
+// systems in the descriptor's facts.
+constexpr const char* is_a_directory = "is a directory";
+
 LoadResult failure(std::string cause) {
     return LoadResult{false, std::move(cause)};
 }
@@ -102,8 +106,8 @@ LoadResult load_records(ProgressReport progress) {
     if (opened.descriptor < 0) {
         // A directory fails here on Windows only; elsewhere the descriptor's facts tell it.
         LoadResult refused =
-            failure(opened.directory ? "is a directory" : std::strerror(opened.error));
-        refused.missing = !opened.directory && opened.error == ENOENT;
+            failure(opened.error == EISDIR ? is_a_directory : std::strerror(opened.error));
+        refused.missing = opened.error == ENOENT;
         return refused;
     }
     LoadResult loaded = load_records_from_descriptor(opened.descriptor, progress);
@@ -118,7 +122,7 @@ LoadResult load_records_from_descriptor(int descriptor, ProgressReport progress)
         return failure(std::strerror(facts.error));
     }
     if (facts.kind == FileKind::directory) {
-        return failure("is a directory");
+        return failure(is_a_directory);
     }
     if (facts.kind != FileKind::regular) {
         return failure("not a regular file");

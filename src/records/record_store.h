@@ -14,8 +14,9 @@
 #include <string>
 
 // All records of BASE3.DAT in file order, in one block (of huge pages where the system offers
-// them) that is obtained once, filled by reads of 64 MiB pieces and never moved, changed or
-// released before the program ends: the lawyer tree and every selection point into it.
+// them) that is obtained once and filled by reads of 64 MiB pieces, each recoded in place; from
+// then on the program never moves, changes or releases it: the lawyer tree and every selection
+// point into it.
 struct RecordStore {
     Record* records = nullptr;     // record_count records, or none
     std::int32_t record_count = 0; // 0 or more
@@ -45,10 +46,6 @@ LoadResult load_records(ProgressReport progress = nullptr);
 // read); empty when the system cannot tell it, as for a folder removed meanwhile.
 std::string data_file_folder();
 
-// Converts the code page 866 text among `length` bytes to Windows-1251, in place: each byte
-// once, by its value as read, as recode.h tells.
-void recode_dos_cyrillic(char* bytes, std::size_t length);
-
 // The one shared buffer of field texts: at most 99 text bytes and a terminator. A text there
 // lasts until the next field_text or trimmed_field_text, and a key comparison makes such calls.
 extern char field_scratch[100];
@@ -59,11 +56,12 @@ const char* field_text(const char* source, int width);
 // field_text without trailing blanks; the field's first byte is always kept.
 const char* trimmed_field_text(const char* source, int width);
 
-// For the tests and the fuzzers only: no step of the program calls these.
+// For the tests, the fuzzers and the benchmarks: the program reaches the first only through
+// load_records, and never calls the other two.
 
 // What load_records does once it has opened the file: the type, the size and the bytes all come
 // from `descriptor` (fresh from its open, at the file's start), whatever the name names by then.
-// The descriptor stays open.
+// The descriptor stays open. The tests hand it descriptors whose name they have since swapped.
 LoadResult load_records_from_descriptor(int descriptor, ProgressReport progress = nullptr);
 
 // Fills record_store from `size` bytes laid out like the data file, without touching any file:

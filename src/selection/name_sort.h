@@ -1,7 +1,8 @@
 // The query's sort: a selection put in order of its depositors' names by a bubble sort with an
-// early exit and a pass limit, comparing as compare_names does. Its running form is in
-// name_sort.cpp; the vector forms of its passes, chosen at run time on x86-64, in
-// rank_wavefront_x86_64.cpp.
+// early exit and a pass limit, comparing as compare_names does. The sort is in name_sort.cpp.
+// From 128 records, on an x86-64 processor with AVX-512 or AVX2 and outside Windows, its passes
+// run as sweeps of many passes each (rank_wavefront_x86_64.cpp); otherwise, and to find the
+// pass that ends the sort, one at a time (rank_pass, name_sort.cpp).
 //
 // The passes run on ranks, not on names. Before them, every entry of the list gets a rank, 1
 // to count: its place in the order of (name, list position). Equal names never trade places in
@@ -17,7 +18,8 @@
 #include <cstddef>
 #include <cstdint>
 
-// ---- Kept for the tests and the benchmarks: the program never sets them. ----
+// ---- Kept for the tests and the benchmarks, which force a form and read what the sort did: the
+// program leaves SortOptions' path and tally at their defaults. ----
 
 // Which form makes the passes: the fastest that the processor has for the list's length, or
 // one of them forced, so that the tests hold each against the plain bubble sort. A vector form
@@ -36,12 +38,6 @@ struct SortTally {
     std::int64_t comparisons = 0;
     SortPath form = SortPath::plain_passes;
 };
-
-struct RankSweep;
-
-// The path's sweep, where this build and this processor have it; none for the plain passes,
-// and for fastest none on a processor without a vector form.
-const RankSweep* rank_sweep_of(SortPath path);
 
 // ---- The forms of the passes: name_sort.cpp and rank_wavefront_x86_64.cpp. ----
 
@@ -69,6 +65,12 @@ std::size_t rank_pass(std::uint32_t* ranks, std::size_t count);
 // defined (x86-64 outside Windows): each is none on a processor without its instructions.
 const RankSweep* avx512_rank_sweep();
 const RankSweep* avx2_rank_sweep();
+
+// The sweep of `path`, where this build and this processor have it: none for the plain passes,
+// and for fastest none on a processor without a vector form. The sort asks it for its form; the
+// tests ask it for each form, to run that form's sweeps alone and to check that a processor
+// with the form's instructions has it.
+const RankSweep* rank_sweep_of(SortPath path);
 
 // ---- The sort. ----
 
