@@ -3,8 +3,8 @@
 // tests and fuzzers, on memory. Inside, every text is Windows-1251, one byte a character; the
 // console translates at the boundary (UTF-8 on POSIX terminals, code page 1251 on Windows) and
 // never lets data drive the terminal. It allocates nothing: output waits in a buffer of fixed
-// size, a line is read straight into the caller's buffer, and a text of the system's is made
-// shown in the caller's string, which only shrinks.
+// size, a line is read straight into the caller's buffer, and a text of the system's is shown
+// in place, in the caller's own string.
 //
 // The main header of console/, whose other files are:
 // - console.cpp: the printing, the reads of keys and lines, and the error lines;
@@ -139,7 +139,7 @@ void console_print(CheckedFormat<std::type_identity_t<Arguments>...> format,
 
 // Printed text waits in a buffer of 64 KiB, which is written out whenever it is full, before
 // every read, as a long step starts at a terminal, and before an error line; console_flush
-// writes what waits, and the dialogue calls it last.
+// writes what waits, and the program calls it last.
 void console_flush();
 
 // Reads one keystroke without waiting for Enter. Returns its Windows-1251 byte, or -1 at the
@@ -212,6 +212,6 @@ void console_use_memory(std::string_view input, std::string* output, std::string
 void console_use_standard_streams();
 
 // The number of line ends that formats have printed since the console was last pointed at
-// memory or the standard streams. Tests compare it with the line ends in the output: any other
+// streams. Tests compare it with the line ends in the output: any other
 // would have come from data.
 std::size_t console_own_line_ends();

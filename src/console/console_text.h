@@ -22,7 +22,8 @@ constexpr bool is_printable(unsigned char byte) {
     return !is_control(byte) && byte != 0x98;
 }
 
-// The most bytes one Windows-1251 byte takes in any encoding, as append_shown writes it.
+// The room that append_shown needs for each byte of text: it copies this many bytes a byte, and
+// keeps one to three of them.
 inline constexpr std::size_t widest_shown_byte = 4;
 
 // Writes Windows-1251 text at `out` in the terminal's encoding and returns the end of what it

@@ -51,10 +51,10 @@ void report_unusable_data_file(const LoadResult& loaded) {
     if (loaded.missing) {
         std::string folder = data_file_folder();
         console_show_system_text(folder);
-        console_report_error(
-            std::string(message_prefix) + "looked in " +
-            (folder.empty() ? "the current directory" : folder) +
-            "; depositors-sample --output " + data_file_name + " writes a sample file there");
+        console_report_error(std::string(message_prefix) + "looked in " +
+                             (folder.empty() ? "the current directory" : folder) +
+                             "; depositors-sample --output " + data_file_name +
+                             " writes a sample file there");
     }
 }
 

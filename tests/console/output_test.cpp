@@ -174,13 +174,13 @@ TEST(ConsoleOutput, ALongTableArrivesWhileItIsPrinted) {
 // A text of the system's is read as typed UTF-8 and shown as data, rewritten where it lies: a
 // character shown as long as it was, the text after it not yet read, must come out whole.
 TEST(ConsoleOutput, ATextOfTheSystemsIsShownAsDataInPlace) {
-    const std::string long_text = [] {
+    const auto repeated = [](const std::string& piece) {
         std::string text;
         for (int i = 0; i < 20000; ++i) {
-            text += "Ё€a";
+            text += piece;
         }
         return text;
-    }();
+    };
     const struct {
         const char* what;
         std::string text;
@@ -188,28 +188,17 @@ TEST(ConsoleOutput, ATextOfTheSystemsIsShownAsDataInPlace) {
         std::string shown_in_windows_1251;
     } cases[] = {
         {"plain", "/home/user", "/home/user", "/home/user"},
-        {"Cyrillic and three-byte characters as they are",
-         "/Данные/€№",
-         "/Данные/€№",
+        {"Cyrillic and three-byte characters as they are", "/Данные/€№", "/Данные/€№",
          "/\xC4\xE0\xED\xED\xFB\xE5/\x88\xB9"},
         {"characters that Windows-1251 lacks", "日本 é", "?? ?", "?? ?"},
-        {"ill-formed UTF-8, one '?' a maximal subpart",
-         "\xD0\xE2\x82 \xD0Я\xF0\x9F",
-         "?? ?Я?",
+        {"ill-formed UTF-8, one '?' a maximal subpart", "\xD0\xE2\x82 \xD0Я\xF0\x9F", "?? ?Я?",
          "?? ?\xDF?"},
-        {"controls that could drive the terminal",
-         "red\x1B[31m\ntwo\xC2\x9B",
-         "red?[31m?two?",
+        {"controls that could drive the terminal", "red\x1B[31m\ntwo\xC2\x9B", "red?[31m?two?",
          "red?[31m?two?"},
         {"nothing", "", "", ""},
-        {"longer than any buffer of the console's", long_text, long_text, [&] {
-             std::string text;
-             for (int i = 0; i < 20000; ++i) {
-                 text += "\xA8\x88"
-                         "a";
-             }
-             return text;
-         }()},
+        {"longer than any buffer of the console's", repeated("Ё€a"), repeated("Ё€a"),
+         repeated("\xA8\x88"
+                  "a")},
     };
     std::string output;
     std::string errors;
