@@ -212,6 +212,6 @@ void console_use_memory(std::string_view input, std::string* output, std::string
 void console_use_standard_streams();
 
 // The number of line ends that formats have printed since the console was last pointed at
-// streams. Tests compare it with the line ends in the output: any other
-// would have come from data.
+// streams. Tests compare it with the line ends in the output: any other would have come from
+// data.
 std::size_t console_own_line_ends();
