@@ -2,6 +2,7 @@
 
 #include "console/console_streams.h"
 #include "console/console_text.h"
+#include "console/windows_1251.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -21,8 +22,8 @@ std::size_t input_position = 0;
 bool input_at_end = false; // the streams have no more: every later look meets the end
 bool input_ended = false;  // a read has returned the end of input
 
-// Output waits here, already in the terminal's encoding, until the next read, a full buffer, or
-// the end.
+// Output waits here, already in the terminal's encoding, until the next read, a full buffer, a
+// long step's start at a terminal, an error line, or the last flush.
 char pending_output[1 << 16];
 std::size_t pending_length = 0;
 
@@ -56,15 +57,23 @@ int next_byte() {
     return byte;
 }
 
-const ByteSource input_source{next_byte, peek_byte};
-
 bool input_read_ahead() {
     return input_position < input_length || input_at_end;
 }
 
+// The next character of a UTF-8 text, with peek and next as windows_1251.h has them, as its
+// Windows-1251 byte: '?' where the code page has none and for each maximal ill-formed subpart;
+// end_of_input at the end, where `peek` gives it.
+template <typename Peek, typename Next> int next_utf8_character(Peek peek, Next next) {
+    const int byte = next_windows_1251_byte(peek, next);
+    return byte == no_windows_1251_byte ? '?' : byte;
+}
+
 // A character of input as a Windows-1251 byte; end_of_input once the input has ended.
 int read_character() {
-    const int character = decode_character(input_source, streams->encoding);
+    const int character = streams->encoding == Encoding::utf8
+                              ? next_utf8_character(peek_byte, next_byte)
+                              : next_byte();
     if (character == end_of_input) {
         input_ended = true;
     }
@@ -338,13 +347,26 @@ void console_report_error(std::string_view line) {
     write_error_line(line);
 }
 
-std::string console_shown_system_text(std::string_view utf8) {
-    const std::string text = windows_1251_of_utf8(utf8);
-    std::string shown(text.size() * widest_shown_byte, '\0');
-    const char* const end =
-        append_shown(shown.data(), text.data(), text.size(), Origin::data, streams->encoding);
-    shown.resize(static_cast<std::size_t>(end - shown.data()));
-    return shown;
+void console_show_system_text(std::string& text) {
+    std::size_t read = 0;
+    std::size_t written = 0;
+    const auto peek = [&text, &read] {
+        return read < text.size() ? static_cast<unsigned char>(text[read]) : end_of_input;
+    };
+    const auto next = [&read] { ++read; };
+    for (int character = next_utf8_character(peek, next); character != end_of_input;
+         character = next_utf8_character(peek, next)) {
+        // Shown apart first: append_shown writes widest_shown_byte bytes whatever it keeps.
+        const char byte = static_cast<char>(character);
+        char shown[widest_shown_byte];
+        const auto length = static_cast<std::size_t>(
+            append_shown(shown, &byte, 1, Origin::data, streams->encoding) - shown);
+        // The character's own UTF-8 again, or one byte ('?', or itself on Windows): never past
+        // what has been read.
+        std::memcpy(text.data() + written, shown, length);
+        written += length;
+    }
+    text.resize(written);
 }
 
 void console_exit_with_error(const char* line) {

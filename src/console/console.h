@@ -3,10 +3,18 @@
 // tests and fuzzers, on memory. Inside, every text is Windows-1251, one byte a character; the
 // console translates at the boundary (UTF-8 on POSIX terminals, code page 1251 on Windows) and
 // never lets data drive the terminal. It allocates nothing: output waits in a buffer of fixed
-// size, and a line is read straight into the caller's buffer. The main header of console/.
-// Beside it: what a byte looks like and the printable rule (console_text.h), a long step's
-// progress line (progress_line.h), and the streams under the console (console_streams.h):
-// memory, or the platform's terminal (terminal_posix.cpp, terminal_windows.cpp).
+// size, a line is read straight into the caller's buffer, and a text of the system's is shown
+// in place, in the caller's own string.
+//
+// The main header of console/, whose other files are:
+// - console.cpp: the printing, the reads of keys and lines, and the error lines;
+// - windows_1251.h: the code page, the one UTF-8 decoder (typed input, the system's texts) and
+//   the _cp1251 literal of the program's own texts;
+// - console_text.h, console_text.cpp: what a printed byte looks like, by the printable rule;
+// - progress_line.h, progress_line.cpp: a long step's line of progress on standard error;
+// - console_streams.h, console_streams.cpp: the streams under the console, and what the
+//   platforms share: the write loop, the erase of a progress line, memory's streams;
+// - terminal_posix.cpp, terminal_windows.cpp: the platform's terminal, its modes and signals.
 #pragma once
 
 #include <concepts>
@@ -122,25 +130,16 @@ void console_start();
 // Formats like printf, on Windows-1251 text, and appends the result to the output that waits.
 // It knows %s and %d, each with an optional width of decimal digits that right-aligns with
 // blanks in front (a longer text is never cut). The bytes of `format` are the program's own
-// text, those that a conversion brings in are data: a byte that is not printable shows as '?',
-// and only the program's own '\n' ends a line. The format is checked against the arguments at
-// compile time.
+// text, those that a conversion brings in are data. In both a byte that is not printable shows
+// as '?', but for the program's own '\n', which alone ends a line. The format is checked
+// against the arguments at compile time.
 template <typename... Arguments>
 void console_print(CheckedFormat<std::type_identity_t<Arguments>...> format,
                    const Arguments&... arguments);
 
-// console_print's run-time half: `format` has passed check_format against the `arguments`.
-// Only console_print calls it, and a test with formats of one byte of text, which pass anyway.
-void console_print_checked(const char* format, const FormatArgument* arguments);
-
-// The number of line ends that formats have printed since the console was last pointed at
-// memory or the standard streams. Tests compare it with the line ends in the output: any other
-// would have come from data.
-std::size_t console_own_line_ends();
-
 // Printed text waits in a buffer of 64 KiB, which is written out whenever it is full, before
 // every read, as a long step starts at a terminal, and before an error line; console_flush
-// writes what waits, and the dialogue calls it last.
+// writes what waits, and the program calls it last.
 void console_flush();
 
 // Reads one keystroke without waiting for Enter. Returns its Windows-1251 byte, or -1 at the
@@ -173,28 +172,24 @@ bool console_input_ended();
 
 // Writes one line to standard error (or to the memory set below), the terminal left as it was
 // first: a progress line is erased, the terminal's mode restored, and what waits for standard
-// output is written, so that the error comes last. For where the dialogue has ended or not yet
-// begun. Allocates nothing, so that it can tell that memory ran out.
+// output is written, so that the error comes last. For the lines before the dialogue, and for
+// the line that ends the program when memory runs out, which may come in the middle of it.
+// Allocates nothing, so that it can tell that memory ran out.
 void console_report_error(std::string_view line);
 
-// A text of the system's in UTF-8, such as a folder's name, as a line of console_report_error
-// shows it: read as typed text is ('?' for a character that Windows-1251 lacks), then shown as
-// data is, in the terminal's encoding ('?' for each byte that is not printable, a line end
-// included), so that it cannot drive the terminal.
-std::string console_shown_system_text(std::string_view utf8);
+// Makes `text`, a text of the system's in UTF-8 such as a folder's name, what a line of
+// console_report_error is to show of it: read as typed text is ('?' for a character that
+// Windows-1251 lacks), then shown as data is, in the terminal's encoding ('?' for each byte that
+// is not printable, a line end included), so that it cannot drive the terminal. No character
+// is shown longer than it was in UTF-8, so the text only shrinks, in place.
+void console_show_system_text(std::string& text);
 
 // Reports `line` as console_report_error does and ends the program with status 1.
 [[noreturn]] void console_exit_with_error(const char* line);
 
-// Points the console at memory: input is read from `input`, console output is appended to
-// `output`, error lines to `errors`. Used by tests and fuzzers to run a whole dialogue. Memory
-// speaks UTF-8 on every platform, like a POSIX terminal, so a transcript reads the same
-// everywhere; the platform's own encoding and line ends apply to the standard streams only.
-// These strings, which the caller owns, are all that the console grows.
-void console_use_memory(std::string_view input, std::string* output, std::string* errors);
-
-// Points the console back at the standard streams (the default).
-void console_use_standard_streams();
+// console_print's run-time half: `format` has passed check_format against the `arguments`.
+// Only console_print calls it, and a test with formats of one byte of text, which pass anyway.
+void console_print_checked(const char* format, const FormatArgument* arguments);
 
 template <typename... Arguments>
 void console_print(CheckedFormat<std::type_identity_t<Arguments>...> format,
@@ -203,3 +198,20 @@ void console_print(CheckedFormat<std::type_identity_t<Arguments>...> format,
     const FormatArgument list[] = {FormatArgument(arguments)..., FormatArgument(0)};
     console_print_checked(format.text, list);
 }
+
+// For the tests, the fuzzers and the benchmarks: no step of the program calls these.
+
+// Points the console at memory: input is read from `input`, console output is appended to
+// `output`, error lines to `errors`, to run a whole dialogue. Memory speaks UTF-8 on every
+// platform, like a POSIX terminal, so a transcript reads the same everywhere; the platform's own
+// encoding and line ends apply to the standard streams only. These strings, which the caller
+// owns, are all that the console grows.
+void console_use_memory(std::string_view input, std::string* output, std::string* errors);
+
+// Points the console back at the standard streams, which it uses from the start.
+void console_use_standard_streams();
+
+// The number of line ends that formats have printed since the console was last pointed at
+// streams. Tests compare it with the line ends in the output: any other would have come from
+// data.
+std::size_t console_own_line_ends();

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+// What a read returns once the input has ended (or failed).
+inline constexpr int end_of_input = -1;
 // What read_console_key returns when the key is to come from the byte stream instead.
 inline constexpr int no_console_key = -2;
 // What a key that gives no character of its own reads as: Escape, the one such key that sends
@@ -44,8 +46,9 @@ struct ConsoleStreams {
     // Reads at least one byte and at most `size` of input into `bytes`, waiting until one
     // comes: how many, or 0 at the end of input or on failure.
     std::size_t (*read_some)(char* bytes, std::size_t size);
-    // Whether a byte of input comes within `milliseconds` (the end of input counts as come):
-    // to tell the bytes a terminal sends for one key from keys that a person types.
+    // Whether a byte of input comes within `milliseconds`, asked only of a terminal (where the
+    // end of input counts as come): to tell the bytes a terminal sends for one key from keys
+    // that a person types.
     bool (*input_arrives_within)(int milliseconds) = no_terminal::input_arrives_within;
     WriteCall write_some;
     // Whether standard input, and standard error, is a terminal (on Windows a console).
@@ -72,7 +75,8 @@ struct ConsoleStreams {
     // the terminal's encoding, which stays in place meanwhile) is written to standard output
     // again, where that is a terminal. The console hands it the line that a read waits at.
     void (*show_again_on_resume)(std::string_view line) = no_terminal::show_again_on_resume;
-    // The time, for the progress line.
+    // The time, for the progress line: read here rather than from the clock itself, so that
+    // tests move it.
     std::chrono::steady_clock::time_point (*now)() = steady_clock_now;
     Encoding encoding = Encoding::utf8;
 };
@@ -89,26 +93,31 @@ inline constexpr std::size_t widest_progress_line = 200;
 void write_progress_erase(std::size_t columns, WriteCall write_some);
 
 // The columns that a signal, or an error line, blanks first: those of the progress line that
-// is up; 0 while none is. Kept in one lock-free atomic, which a signal handler, and the Windows
-// console's handler thread, may read at any moment.
+// is up; 0 while none is. Kept in one lock-free atomic, which the signal handlers and the
+// Windows console's handler thread read at any moment, through write_erase_of_the_line_up.
 void set_columns_to_erase(std::size_t columns);
-std::size_t columns_to_erase();
 
-// Writes the erase of columns_to_erase(), nothing when it is 0. It reads the atomic and writes
+// Writes the erase of the columns set, nothing when they are 0. It reads the atomic and writes
 // prepared bytes, so it is async-signal-safe when `write_some` is.
 void write_erase_of_the_line_up(WriteCall write_some);
 
 // The streams the console uses now, for the rest of console/ (the progress line).
 const ConsoleStreams& console_streams();
 
-// Points the console at `streams`, with nothing read ahead and nothing waiting: memory, the
-// platform's, or a test's own.
-void console_use_streams(const ConsoleStreams& streams);
-
-// The platform's: terminal_posix.cpp or terminal_windows.cpp.
+// The platform's: terminal_posix.cpp or terminal_windows.cpp. The console uses these unless
+// pointed elsewhere (below).
 void terminal_start();
 extern const ConsoleStreams terminal_streams;
+
+// For the tests, the fuzzers and the benchmarks: no step of the program calls these.
+
+// Points the console at `streams`, with nothing read ahead and nothing waiting: memory (through
+// console_use_memory), the platform's again, or a test's own terminal.
+void console_use_streams(const ConsoleStreams& streams);
 
 // Memory: input from `input`, output and error lines appended to the strings; UTF-8, no terminal.
 const ConsoleStreams& memory_streams(std::string_view input, std::string* output,
                                      std::string* errors);
+
+// The columns that a signal would blank now, as set_columns_to_erase left them.
+std::size_t columns_to_erase();

@@ -76,30 +76,3 @@ char* append_shown(char* out, const char* text, std::size_t length, Origin origi
     }
     return out;
 }
-
-int decode_character(const ByteSource& source, Encoding encoding) {
-    const int lead = source.next();
-    if (encoding == Encoding::windows_1251 || lead < 0x80) {
-        return lead; // a byte as it is, or end_of_input
-    }
-    const char32_t character = decode_utf8(lead, source.peek, source.next);
-    const int byte = character == ill_formed_utf8 ? -1 : windows_1251_byte_of(character);
-    return byte < 0 ? '?' : byte;
-}
-
-std::string windows_1251_of_utf8(std::string_view text) {
-    std::string converted;
-    std::size_t at = 0;
-    const auto peek = [&] {
-        return at < text.size() ? static_cast<int>(static_cast<unsigned char>(text[at])) : -1;
-    };
-    const auto next = [&] { ++at; };
-    while (at < text.size()) {
-        const int lead = peek();
-        next();
-        const char32_t character = decode_utf8(lead, peek, next);
-        const int byte = character == ill_formed_utf8 ? -1 : windows_1251_byte_of(character);
-        converted.push_back(byte < 0 ? '?' : static_cast<char>(byte));
-    }
-    return converted;
-}

@@ -114,9 +114,11 @@ void draw(const LineText& text, std::size_t room) {
 void progress_line_start(const char* label) {
     const ConsoleStreams& streams = console_streams();
     line = ProgressLine{};
-    // Someone types at the terminal, so a typed line's end has put the cursor at the start of
-    // a line. Typed lines from elsewhere are not echoed: the prompts run on along one line,
-    // which a line drawn from its start would cover.
+    // At a terminal the cursor is at the start of a line as a step starts: the typed command's
+    // line end (or an error line's) left it there before the load, the program's own output
+    // before the build, and the typed line's end, which the terminal echoes, before the sort.
+    // Typed lines from elsewhere are not echoed: the prompts run on along one line, which a line
+    // drawn from its start would cover.
     line.on_terminal = streams.input_is_terminal() && streams.errors_are_terminal();
     line.label = label;
     line.started = streams.now();

@@ -25,5 +25,6 @@ void progress_line_advance(std::int32_t done, std::int32_t total);
 
 // Ends the step, and does nothing when none runs. A line that was shown is erased: carriage
 // return, blanks over it, carriage return; what is printed next starts where the line started.
-// Allocates nothing, so that it can run when memory has run out.
+// The ways out in the middle of a step need not call it: an error line and the signals erase
+// the line themselves.
 void progress_line_finish();

@@ -1,8 +1,8 @@
 // The console on POSIX systems: the terminal speaks UTF-8, and its mode is switched only for a
 // keystroke read (single keys, no echo) and for a long step (no echo), and back. The signals
-// that end or stop the program are taken once, at the start; their handlers act only while the
-// mode is switched, a progress line is up or a read waits at a prompt, and then do what the
-// signal would have done.
+// that end or stop the program are taken once, at the start; their handlers touch the terminal
+// only while the mode is switched, a progress line is up or a read waits at a prompt, and always
+// end by doing what the signal would have done.
 // Those signals wait while the mode is switched or restored, while the line to show again is
 // set, and while one of their handlers runs, so that a handler never finds the terminal and
 // what it keeps of it at odds.

@@ -1,6 +1,8 @@
 // The Windows-1251 code page, the program's one text encoding: its characters, the one UTF-8
-// decoder, and a compile-time conversion that lets the program's own texts stay readable (UTF-8)
-// in the source.
+// decoder, which reads a character as its Windows-1251 byte, and a compile-time conversion that
+// lets the program's own texts stay readable (UTF-8) in the source. The console reads typed
+// input and the system's texts through the decoder, and dialogue/ writes its texts with the
+// literal.
 #pragma once
 
 #include <cstddef>
@@ -23,26 +25,13 @@ inline constexpr char32_t windows_1251_high_half[128] = {
     0x0444, 0x0445, 0x0446, 0x0447, 0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
 };
 
-// The Windows-1251 byte of a Unicode character, or -1 when the code page has none.
-constexpr int windows_1251_byte_of(char32_t character) {
-    if (character < 0x80) {
-        return static_cast<int>(character);
-    }
-    for (int index = 0; index < 128; ++index) {
-        if (windows_1251_high_half[index] == character) {
-            return 0x80 + index;
-        }
-    }
-    return -1;
-}
-
 // What decode_utf8 returns for an ill-formed sequence: no Unicode character has this value.
 inline constexpr char32_t ill_formed_utf8 = 0xFFFFFFFF;
 
-// The one UTF-8 decoder, for typed input and for the program's own literals alike. `lead` is a
-// byte already taken; `peek` shows the next byte and `next` takes it (each a byte, or a negative
-// number at the end). Returns the character, or ill_formed_utf8 for each maximal ill-formed
-// subpart: a byte that cannot continue the sequence is not taken and starts the next character.
+// Decodes one UTF-8 character. `lead` is a byte already taken; `peek` shows the next byte and
+// `next` takes it (each a byte, or a negative number at the end). Returns the character, or
+// ill_formed_utf8 for each maximal ill-formed subpart: a byte that cannot continue the sequence
+// is not taken and starts the next character.
 template <typename Peek, typename Next>
 constexpr char32_t decode_utf8(int lead, Peek peek, Next next) {
     if (lead < 0x80) {
@@ -83,6 +72,33 @@ constexpr char32_t decode_utf8(int lead, Peek peek, Next next) {
     return character;
 }
 
+// What next_windows_1251_byte returns for a character that Windows-1251 has no byte for, and
+// for each maximal ill-formed subpart of UTF-8.
+inline constexpr int no_windows_1251_byte = -2;
+
+// Takes the next character of a UTF-8 text, with `peek` and `next` as decode_utf8 has them, and
+// returns its Windows-1251 byte or no_windows_1251_byte; at the end of the text, the negative
+// number that `peek` gives there. For typed input, the system's texts and the program's own
+// literals alike.
+template <typename Peek, typename Next> constexpr int next_windows_1251_byte(Peek peek, Next next) {
+    const int lead = peek();
+    if (lead < 0) {
+        return lead;
+    }
+    next();
+    const char32_t character = decode_utf8(lead, peek, next);
+    if (character < 0x80) {
+        return static_cast<int>(character);
+    }
+    // ill_formed_utf8 is in no entry, and 0x98's 0 is below 0x80.
+    for (int index = 0; index < 128; ++index) {
+        if (windows_1251_high_half[index] == character) {
+            return 0x80 + index;
+        }
+    }
+    return no_windows_1251_byte;
+}
+
 // A UTF-8 string literal as a template argument.
 template <std::size_t size> struct Utf8Literal {
     char bytes[size]{};
@@ -105,12 +121,9 @@ consteval Windows1251Literal<size> to_windows_1251(const Utf8Literal<size>& text
     const std::size_t end = size - 1; // the terminator is not decoded
     const auto peek = [&] { return in < end ? static_cast<unsigned char>(text.bytes[in]) : -1; };
     const auto next = [&] { ++in; };
-    while (in < end) {
-        const int lead = peek();
-        next();
-        const char32_t character = decode_utf8(lead, peek, next);
-        const int byte = character == ill_formed_utf8 ? -1 : windows_1251_byte_of(character);
-        if (byte < 0) {
+    for (int byte = next_windows_1251_byte(peek, next); byte != -1;
+         byte = next_windows_1251_byte(peek, next)) {
+        if (byte == no_windows_1251_byte) {
             throw "this text has a character that Windows-1251 cannot hold";
         }
         result.bytes[out++] = static_cast<char>(byte);

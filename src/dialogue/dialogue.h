@@ -7,13 +7,14 @@
 
 #include "records/record.h"
 
-// Prints "<question> Y/N : " and reads keys until one is Y, y, N or n, printing a newline after
-// each. True for Y or y. At the end of input it returns false after that newline, and
-// console_input_ended() tells why.
+// Prints "<question> Y/N : ", reads a key and prints a newline; again, the question and all,
+// until the key is Y, y, N or n. True for Y or y. At the end of input it returns false after
+// that newline, and console_input_ended() tells why.
 bool ask_yes_no(const char* question);
 
-// One row of the record table, preceded by the header row when `with_header` is true. Each of
-// the four columns is exactly as wide as its field (32, 6, 8, 22), texts right-aligned.
+// One row of the record table, preceded by the header row when `with_header` is true. Its four
+// columns are 32, 6, 8 and 22 wide: each text exactly as wide as its field, the sum (a field of
+// 2 bytes) as wide as its largest value, 65535, and one more; all right-aligned.
 void print_record_row(const Record* record, bool with_header);
 
 // The trimmed lawyer of `record` on a line of its own, preceded by the heading when

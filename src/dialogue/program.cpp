@@ -49,11 +49,12 @@ constexpr const char* message_prefix = "depositors: ";
 void report_unusable_data_file(const LoadResult& loaded) {
     console_report_error(std::string(message_prefix) + data_file_name + ": " + loaded.message);
     if (loaded.missing) {
-        const std::string folder = data_file_folder();
-        console_report_error(
-            std::string(message_prefix) + "looked in " +
-            (folder.empty() ? "the current directory" : console_shown_system_text(folder)) +
-            "; depositors-sample --output " + data_file_name + " writes a sample file there");
+        std::string folder = data_file_folder();
+        console_show_system_text(folder);
+        console_report_error(std::string(message_prefix) + "looked in " +
+                             (folder.empty() ? "the current directory" : folder) +
+                             "; depositors-sample --output " + data_file_name +
+                             " writes a sample file there");
     }
 }
 

@@ -41,5 +41,11 @@ void print_each_case(int number, const char* text) {
     console_print("%c\n", 'x');
 #elif FORMAT_CASE == 12
     console_print("100%%\n");
+// The program's own texts: a character that Windows-1251 lacks, last or amid the text, and a
+// byte of ill-formed UTF-8.
+#elif FORMAT_CASE == 13
+    console_print("Дерево 日"_cp1251);
+#elif FORMAT_CASE == 14
+    console_print("\xD0 построено"_cp1251);
 #endif
 }

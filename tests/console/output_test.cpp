@@ -1,5 +1,6 @@
 // What reaches the terminal for every byte the program prints.
 #include "console/console.h"
+#include "console/console_streams.h"
 
 #include <gtest/gtest.h>
 
@@ -168,6 +169,56 @@ TEST(ConsoleOutput, ALongTableArrivesWhileItIsPrinted) {
     console_flush();
     EXPECT_TRUE(output == expected) << "the whole table did not arrive";
     console_use_standard_streams();
+}
+
+// A text of the system's is read as typed UTF-8 and shown as data, rewritten where it lies: a
+// character shown as long as it was, the text after it not yet read, must come out whole.
+TEST(ConsoleOutput, ATextOfTheSystemsIsShownAsDataInPlace) {
+    const auto repeated = [](const std::string& piece) {
+        std::string text;
+        for (int i = 0; i < 20000; ++i) {
+            text += piece;
+        }
+        return text;
+    };
+    const struct {
+        const char* what;
+        std::string text;
+        std::string shown;
+        std::string shown_in_windows_1251;
+    } cases[] = {
+        {"plain", "/home/user", "/home/user", "/home/user"},
+        {"Cyrillic and three-byte characters as they are", "/Данные/€№", "/Данные/€№",
+         "/\xC4\xE0\xED\xED\xFB\xE5/\x88\xB9"},
+        {"characters that Windows-1251 lacks", "日本 é", "?? ?", "?? ?"},
+        {"ill-formed UTF-8, one '?' a maximal subpart", "\xD0\xE2\x82 \xD0Я\xF0\x9F", "?? ?Я?",
+         "?? ?\xDF?"},
+        {"controls that could drive the terminal", "red\x1B[31m\ntwo\xC2\x9B", "red?[31m?two?",
+         "red?[31m?two?"},
+        {"nothing", "", "", ""},
+        {"longer than any buffer of the console's", repeated("Ё€a"), repeated("Ё€a"),
+         repeated("\xA8\x88"
+                  "a")},
+    };
+    std::string output;
+    std::string errors;
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        console_use_memory("", &output, &errors);
+        std::string text = test.text;
+        console_show_system_text(text);
+        EXPECT_TRUE(text == test.shown) << text.substr(0, 100);
+        // A Windows console is shown the Windows-1251 bytes themselves.
+        ConsoleStreams windows_console = memory_streams("", &output, &errors);
+        windows_console.encoding = Encoding::windows_1251;
+        console_use_streams(windows_console);
+        text = test.text;
+        console_show_system_text(text);
+        EXPECT_TRUE(text == test.shown_in_windows_1251) << text.substr(0, 100);
+    }
+    console_use_standard_streams();
+    EXPECT_EQ(output, "");
+    EXPECT_EQ(errors, "");
 }
 
 } // namespace
