@@ -57,24 +57,6 @@ LoadResult obtain_block(std::uintmax_t whole_records, RecordStore& store) {
     return LoadResult{};
 }
 
-} // namespace
-
-ReadOutcome read_fully(int descriptor, char* into, std::size_t length) {
-    ReadOutcome outcome;
-    while (outcome.delivered < length) {
-        const std::size_t wanted = std::min(length - outcome.delivered, largest_read);
-        const std::ptrdiff_t got = platform_read_once(descriptor, into + outcome.delivered, wanted);
-        if (got <= 0) {
-            outcome.error = got < 0 ? errno : 0;
-            break;
-        }
-        outcome.delivered += static_cast<std::size_t>(got);
-    }
-    return outcome;
-}
-
-namespace {
-
 // Fills the block piece by piece; the empty string, or why the read failed.
 std::string read_pieces(int descriptor, RecordStore& loaded, ProgressReport progress) {
     const std::size_t bytes = static_cast<std::size_t>(loaded.record_count) * record_size;
@@ -97,6 +79,20 @@ std::string read_pieces(int descriptor, RecordStore& loaded, ProgressReport prog
 }
 
 } // namespace
+
+ReadOutcome read_fully(int descriptor, char* into, std::size_t length) {
+    ReadOutcome outcome;
+    while (outcome.delivered < length) {
+        const std::size_t wanted = std::min(length - outcome.delivered, largest_read);
+        const std::ptrdiff_t got = platform_read_once(descriptor, into + outcome.delivered, wanted);
+        if (got <= 0) {
+            outcome.error = got < 0 ? errno : 0;
+            break;
+        }
+        outcome.delivered += static_cast<std::size_t>(got);
+    }
+    return outcome;
+}
 
 LoadResult load_records(ProgressReport progress) {
     record_store = RecordStore{};

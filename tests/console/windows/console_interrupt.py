@@ -7,7 +7,7 @@ Ctrl-C reaches the program as the console's control event. Its handler erases a 
 and hands the event on, so that the system's handler ends the program (under Wine with status
 0, on Windows with STATUS_CONTROL_C_EXIT): a handler that took the event as done would leave the
 program running. Wine draws the screen with its own escape sequences, so texts are looked for
-with them removed (console_smoke.plain).
+with them removed (wine_console.plain).
 
 The sort's line is "Сортировка: 7 %", 15 columns while the share is one digit: on 16 columns it
 shows, as a line may take every column but the last; with the console's width taken one short it
@@ -19,19 +19,17 @@ makes its line due at once.
 
 Exit status: 0 passed, 1 failed, 77 no pseudo-terminal available (skipped).
 """
-import argparse
-import os
 import pathlib
 import re
-import shutil
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2]))
-from console_smoke import START_TIMEOUT, STEP_TIMEOUT, plain, type_keys, wait_for  # noqa: E402
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from support import terminal_session  # noqa: E402
-from support.records import DATA_FILE, record  # noqa: E402
+from support.records import record  # noqa: E402
+from wine_console import (START_TIMEOUT, STEP_TIMEOUT, folder_with, plain, run, start,  # noqa: E402
+                          type_keys, wait_for)
 
 LAWYER = "Петров П.П."
 SORT_ROWS = 60000
@@ -111,34 +109,16 @@ CHECKS = [
 ]
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--runner", default="wine", help="command that runs a Windows program")
-    parser.add_argument("program")
-    arguments = parser.parse_args()
-
-    if not terminal_session.available():
-        print("skipped: no pseudo-terminal")
-        return 77
-
-    directory = tempfile.mkdtemp(prefix="depositors-interrupt-")
-    try:
-        with open(os.path.join(directory, DATA_FILE), "wb") as data:
-            data.write(b"".join(record(f"Вкладчик {number:07d}", 1, "01.01.01", LAWYER)
-                                for number in range(SORT_ROWS, 0, -1)))
-        environment = dict(os.environ, LC_ALL="C.UTF-8", TERM="xterm")
-        command = arguments.runner.split() + [os.path.abspath(arguments.program)]
-
-        def start():
-            return terminal_session.Session(command, directory, environment=environment,
-                                            columns=COLUMNS)
-        failed = terminal_session.run_checks([(name, start, check) for name, check in CHECKS],
-                                             Failure)
-        print(f"{len(CHECKS) - failed} passed, {failed} failed")
-        return 1 if failed else 0
-    finally:
-        shutil.rmtree(directory, ignore_errors=True)
+def test(arguments):
+    records = [record(f"Вкладчик {number:07d}", 1, "01.01.01", LAWYER)
+               for number in range(SORT_ROWS, 0, -1)]
+    with folder_with(records, "depositors-interrupt-") as directory:
+        failed = terminal_session.run_checks(
+            [(name, lambda: start(arguments, directory, columns=COLUMNS), check)
+             for name, check in CHECKS], Failure)
+    print(f"{len(CHECKS) - failed} passed, {failed} failed")
+    return 1 if failed else 0
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    run(__doc__, test)

@@ -10,19 +10,15 @@ of an arrow, one wrong answer echoed as itself, the key after it taken as a key 
 
 Exit status: 0 passed, 1 failed, 77 no pseudo-terminal available (skipped).
 """
-import argparse
-import os
 import pathlib
-import shutil
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2]))
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from console_smoke import START_TIMEOUT, STEP_TIMEOUT, fail, plain, wait_for  # noqa: E402
-from support import terminal_session  # noqa: E402
-from support.records import DATA_FILE, record  # noqa: E402
+from support.records import record  # noqa: E402
+from wine_console import (START_TIMEOUT, STEP_TIMEOUT, fail, folder_with, plain, run,  # noqa: E402
+                          start, wait_for)
 
 QUESTION = "Вывести начальные записи?  Y/N : ".encode()
 # What a terminal sends for each key, and what the console shows after the question for it.
@@ -36,61 +32,45 @@ KEYS = [
 ]
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--runner", default="wine", help="command that runs a Windows program")
-    parser.add_argument("program")
-    arguments = parser.parse_args()
-
-    if not terminal_session.available():
-        print("skipped: no pseudo-terminal")
-        return 77
-
-    directory = tempfile.mkdtemp(prefix="depositors-keys-")
-    session = None
-    try:
-        with open(os.path.join(directory, DATA_FILE), "wb") as data:
-            data.write(record("Абрамов А.А.", 150, "01.02.03", "Кузнецов"))
-        environment = dict(os.environ, LC_ALL="C.UTF-8", TERM="xterm")
-        session = terminal_session.Session(
-            arguments.runner.split() + [os.path.abspath(arguments.program)], directory,
-            environment=environment)
-        if not wait_for(session, b"Y/N :", START_TIMEOUT):
-            return fail("the first question did not come", session)
-        for asked, (name, sent, _) in enumerate(KEYS, start=2):
-            time.sleep(0.3)  # let the console settle into its key read, and Escape stand alone
-            session.type(sent)
-            if not wait_for(session, b"Y/N :", STEP_TIMEOUT, asked):
-                return fail(f"{name} was not one wrong answer", session)
-        time.sleep(0.3)
-        session.type(b"n")
-        if not wait_for(session, "Дерево".encode(), STEP_TIMEOUT):
-            return fail("the key after 'а' was not taken as a key of its own", session)
-        # Each question is followed by what its key echoed, then the next question.
-        shown = plain(session.output).replace(b"\r", b"").replace(b"\n", b"")
-        echoed = [piece.strip() for piece in shown.split(QUESTION.strip())[1:len(KEYS) + 1]]
-        expected = [echo for _, _, echo in KEYS]
-        if echoed != expected:
-            return fail(f"the keys echoed {echoed!r}, not {expected!r}", session)
-        time.sleep(0.3)
-        session.type(b"n")
-        if not wait_for(session, "адвоката:".encode(), STEP_TIMEOUT):
-            return fail("the lawyer prompt did not come", session)
-        session.type(b"x\r")
-        if not wait_for(session, b"Y/N :", STEP_TIMEOUT, len(KEYS) + 3):
-            return fail("the continue question did not come", session)
-        time.sleep(0.3)
-        session.type(b"n")
-        ended = session.outcome(STEP_TIMEOUT)
-        if ended != "exited 0":
-            return fail(f"the program {ended}, not exited with status 0", session)
-        print("passed: keys without a character are one wrong answer each, echoed as on POSIX")
-        return 0
-    finally:
-        if session is not None:
+def test(arguments):
+    records = [record("Абрамов А.А.", 150, "01.02.03", "Кузнецов")]
+    with folder_with(records, "depositors-keys-") as directory:
+        session = start(arguments, directory)
+        try:
+            if not wait_for(session, b"Y/N :", START_TIMEOUT):
+                return fail("the first question did not come", session)
+            for asked, (name, sent, _) in enumerate(KEYS, start=2):
+                time.sleep(0.3)  # let the console settle into its key read, and Escape stand alone
+                session.type(sent)
+                if not wait_for(session, b"Y/N :", STEP_TIMEOUT, asked):
+                    return fail(f"{name} was not one wrong answer", session)
+            time.sleep(0.3)
+            session.type(b"n")
+            if not wait_for(session, "Дерево".encode(), STEP_TIMEOUT):
+                return fail("the key after 'а' was not taken as a key of its own", session)
+            # Each question is followed by what its key echoed, then the next question.
+            shown = plain(session.output).replace(b"\r", b"").replace(b"\n", b"")
+            echoed = [piece.strip() for piece in shown.split(QUESTION.strip())[1:len(KEYS) + 1]]
+            expected = [echo for _, _, echo in KEYS]
+            if echoed != expected:
+                return fail(f"the keys echoed {echoed!r}, not {expected!r}", session)
+            time.sleep(0.3)
+            session.type(b"n")
+            if not wait_for(session, "адвоката:".encode(), STEP_TIMEOUT):
+                return fail("the lawyer prompt did not come", session)
+            session.type(b"x\r")
+            if not wait_for(session, b"Y/N :", STEP_TIMEOUT, len(KEYS) + 3):
+                return fail("the continue question did not come", session)
+            time.sleep(0.3)
+            session.type(b"n")
+            ended = session.outcome(STEP_TIMEOUT)
+            if ended != "exited 0":
+                return fail(f"the program {ended}, not exited with status 0", session)
+            print("passed: keys without a character are one wrong answer each, echoed as on POSIX")
+            return 0
+        finally:
             session.close()
-        shutil.rmtree(directory, ignore_errors=True)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    run(__doc__, test)
