@@ -66,6 +66,18 @@ def start(arguments, directory, **options):
     return terminal_session.Session(command, directory, environment=environment, **options)
 
 
+@contextlib.contextmanager
+def program_at_a_console(arguments, records, prefix):
+    """The program started as `start` does in a folder of its own with `records`; the session
+    is closed and the folder removed afterwards."""
+    with folder_with(records, prefix) as directory:
+        session = start(arguments, directory)
+        try:
+            yield session
+        finally:
+            session.close()
+
+
 def run(description, test):
     """Reads the command line, `[--runner wine] path/to/depositors.exe`, and exits with what
     `test(arguments)` returns: 0 passed, 1 failed; 77 (skipped) where no pseudo-terminal can be
